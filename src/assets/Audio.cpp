@@ -1,0 +1,105 @@
+#include "assets/Audio.h"
+
+#include <atomic>
+#include <cstdio>
+
+int audioFrequency = 22050;
+std::uint16_t audioFormat = AUDIO_S16LSB;
+int audioChannels = 2;
+int audioChunkSize = 4096;
+
+Mix_Chunk* shotSound;
+Mix_Chunk* explosionSound;
+Mix_Music* music;
+
+namespace {
+
+std::atomic<bool> musicFinished{false};
+
+// Runs on the mixer's thread with the mixer locked: record, wake, nothing else.
+void onMusicFinished() noexcept
+{
+    musicFinished.store(true);
+    SDL_Event wakeUp{};
+    wakeUp.type = musicFinishedEvent;
+    SDL_PushEvent(&wakeUp);
+}
+
+Mix_Chunk* loadChunk(const char* name)
+{
+    return Mix_LoadWAV_RW(SDL_RWFromFile(name, "rb"), 1);
+}
+
+} // namespace
+
+int openAudio()
+{
+    if (Mix_OpenAudio(audioFrequency, audioFormat, audioChannels, audioChunkSize) != 0) {
+        std::printf("Unable to open audio! Forging ahead with no sound...\n");
+        std::fflush(stdout);
+        return 0;
+    }
+    Mix_QuerySpec(&audioFrequency, &audioFormat, &audioChannels);
+    explosionSound = loadChunk("snd/explosion.wav");
+    shotSound = loadChunk("snd/shot.wav");
+    music = Mix_LoadMUS("snd/myMusic");
+    if (music == nullptr) {
+        music = Mix_LoadMUS("snd/oranges.xm");
+    }
+    Mix_VolumeMusic(65);
+    if (shotSound != nullptr) {
+        Mix_VolumeChunk(shotSound, 40);
+    }
+    if (explosionSound != nullptr) {
+        Mix_VolumeChunk(explosionSound, 20);
+    }
+    musicFinished.store(false);
+    Mix_HookMusicFinished(onMusicFinished);
+    return 1;
+}
+
+void startMusic()
+{
+    if (music != nullptr) {
+        Mix_FadeInMusic(music, -1, 2000);
+    }
+}
+
+void playSound(Mix_Chunk* chunk)
+{
+    if (chunk != nullptr) {
+        Mix_PlayChannel(-1, chunk, 0);
+    }
+}
+
+void freeAudio()
+{
+    if (explosionSound != nullptr) {
+        Mix_FreeChunk(explosionSound);
+        explosionSound = nullptr;
+    }
+    if (shotSound != nullptr) {
+        Mix_FreeChunk(shotSound);
+        shotSound = nullptr;
+    }
+    if (music != nullptr) {
+        // Freeing playing music halts it and would run the hook: unhook first
+        // so no restart is queued for music that no longer exists.
+        Mix_HookMusicFinished(nullptr);
+        Mix_FreeMusic(music);
+        music = nullptr;
+    }
+    musicFinished.store(false);
+}
+
+void serviceMusic()
+{
+    if (musicFinished.exchange(false)) {
+        startMusic();
+    }
+}
+
+bool isMusicWakeUp(const SDL_Event& event)
+{
+    return event.type == musicFinishedEvent;
+}

@@ -1,0 +1,29 @@
+#include "assets/Images.h"
+
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+SDL_Surface* loadImage(const char* name)
+{
+    // Held in a string rather than a fixed buffer, so a name of any length
+    // reaches the loader and the message whole.
+    const std::string path(name);
+    SDL_Surface* image = IMG_Load(path.c_str());
+    if (image != nullptr) {
+        return image;
+    }
+    std::fprintf(stderr, "Failed to load image: %s  Bailing out.\n", path.c_str());
+    std::exit(1);
+}
+
+void setWhiteColourKey(SDL_Surface* image)
+{
+    if (image == nullptr) {
+        return;
+    }
+    SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                    SDL_MapRGB(image->format, 255, 255, 255));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <SDL.h>
+
+// Loads a picture relative to the working directory. Never returns without
+// one: a file that cannot be loaded prints "Failed to load image: NAME  Bailing
+// out." on standard error and ends the program with status 1. The caller owns
+// the surface.
+SDL_Surface* loadImage(const char* name);
+
+// Makes pure white (255, 255, 255) transparent when the image is blitted.
+void setWhiteColourKey(SDL_Surface* image);

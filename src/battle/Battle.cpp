@@ -1,0 +1,357 @@
+#include "battle/Battle.h"
+
+#include "assets/Audio.h"
+#include "assets/SpriteSets.h"
+#include "shell/KeyWait.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+int enemyCount;
+unsigned int waveStartSeconds;
+int plateHeight;
+
+namespace {
+
+constexpr int playerHealthAtStart = 100;
+constexpr int playerHeadings = 16;
+constexpr int enemyHeadings = 8;
+// Enemies are placed this far short of the battlefield's far edges.
+constexpr int placementMargin = 45;
+
+constexpr int playerHitDamage = 5;
+constexpr int contactDamageToPlayer = 3;
+constexpr int contactDamageToEnemy = 5;
+
+constexpr int forwardThrottle = 3;
+constexpr int reverseThrottle = -2;
+constexpr int roadFirstX = 800;
+constexpr int roadLastX = 872;
+
+constexpr int panelX = 600;
+constexpr int panelWidth = 200;
+constexpr int healthBarX = 170;
+constexpr int healthBarWidth = 200;
+constexpr int scoreX = 650;
+
+SDL_Rect makeRect(int x, int y, int w, int h)
+{
+    SDL_Rect r;
+    r.x = static_cast<Sint16>(x);
+    r.y = static_cast<Sint16>(y);
+    r.w = static_cast<Uint16>(w);
+    r.h = static_cast<Uint16>(h);
+    return r;
+}
+
+} // namespace
+
+Battle::Battle(SDL_Surface* screenSurface, const SDL_Rect& area)
+    : screen(screenSurface), viewArea(area)
+{
+    battlefield = SDL_CreateRGBSurface(SDL_HWSURFACE, battlefieldWidth, battlefieldHeight, 16,
+                                       0, 0, 0, 0);
+    font = std::make_unique<Font>("gfx/font", 0.0f, 0.0f, 0.0f, 0.5f);
+    player = std::make_unique<Vehicle>(battlefield, PlayerTank);
+    for (int i = 0; i < enemySlots; ++i) {
+        enemies[i] = std::make_unique<Enemy>(battlefield, i % 4 == 0 ? Jeep : EnemyTank);
+    }
+    score = 0;
+}
+
+void Battle::startWave()
+{
+    over = false;
+    throttle = 0;
+    turn = 0;
+    fire = false;
+    view.reset(screen, battlefield, viewArea);
+
+    player->spawn(makeRect(screen->w / 2, screen->h / 2, 0, 0), playerHealthAtStart,
+                  playerHeadings);
+    player->bullets->enableSound();
+
+    for (int i = 0; i < enemyCount; ++i) {
+        // Two statements: x must take the first random number.
+        const int x = std::rand() % (battlefield->w - placementMargin);
+        const int y = std::rand() % (battlefield->h - placementMargin);
+        enemies[i]->place(makeRect(x, y, 0, 0), enemyHeadings);
+    }
+    preparePanel();
+}
+
+std::int32_t Battle::enemiesLeft() const
+{
+    std::int32_t left = 0;
+    for (int i = 0; i < enemyCount; ++i) {
+        if (enemies[i]->getHealth() > 0) {
+            left += 1;
+        }
+    }
+    return left;
+}
+
+void Battle::teardown()
+{
+    font.reset();
+    freeSpriteSets();
+    freeAudio();
+    SDL_FreeSurface(battlefield);
+    battlefield = nullptr;
+    SDL_FreeSurface(panelBackground);
+    panelBackground = nullptr;
+    player.reset();
+    // All thirty, whatever enemyCount says: it may be 31 after a quit.
+    for (auto& enemy : enemies) {
+        enemy.reset();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The frame
+
+std::int32_t Battle::step()
+{
+    if (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) {
+            over = true;
+            return 0;
+        }
+        if (event.type == SDL_KEYDOWN && !pressKey(event.key.keysym.sym)) {
+            return 0;
+        }
+        if (event.type == SDL_KEYUP) {
+            releaseKey(event.key.keysym.sym);
+        }
+    }
+    applyRoadRule();
+    erase();
+    update();
+    resolveHits();
+    draw();
+    if (enemiesLeft() == 0 || player->getHealth() <= 0) {
+        over = true;
+    }
+    return 1;
+}
+
+bool Battle::pressKey(SDLKey key)
+{
+    switch (key) {
+    case SDLK_ESCAPE:
+        over = true;
+        return false;
+    case SDLK_UP:
+        if (throttle == 0) {
+            throttle = forwardThrottle;
+        }
+        break;
+    case SDLK_DOWN:
+        if (throttle == 0) {
+            throttle = reverseThrottle;
+        }
+        break;
+    case SDLK_RIGHT:
+        if (turn == 0) {
+            turn = 1;
+        }
+        break;
+    case SDLK_LEFT:
+        if (turn == 0) {
+            turn = -1;
+        }
+        break;
+    case SDLK_s:
+        saveScreenshot();
+        break;
+    case SDLK_PAUSE:
+        pause();
+        break;
+    case SDLK_SPACE:
+        fire = true;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void Battle::releaseKey(SDLKey key)
+{
+    switch (key) {
+    case SDLK_UP:
+        if (throttle > 0) {
+            throttle = 0;
+        }
+        break;
+    case SDLK_DOWN:
+        if (throttle < 0) {
+            throttle = 0;
+        }
+        break;
+    case SDLK_RIGHT:
+        if (turn == 1) {
+            turn = 0;
+        }
+        break;
+    case SDLK_LEFT:
+        if (turn == -1) {
+            turn = 0;
+        }
+        break;
+    case SDLK_SPACE:
+        fire = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void Battle::saveScreenshot()
+{
+    // A file that cannot be opened is no reason to stop the game.
+    SDL_RWops* file = SDL_RWFromFile("out.bmp", "wb");
+    if (file != nullptr) {
+        SDL_SaveBMP_RW(screen, file, 1);
+    }
+}
+
+void Battle::pause()
+{
+    event.type = SDL_NOEVENT;
+    waitForKey(event);
+    // Of the key that ends the pause only a space counts: it starts firing.
+    if (event.key.keysym.sym == SDLK_SPACE) {
+        fire = true;
+    }
+}
+
+void Battle::applyRoadRule()
+{
+    const auto x = static_cast<Uint16>(player->rectangle().x);
+    const bool onRoad = x >= roadFirstX && x <= roadLastX;
+    if (throttle > 0) {
+        throttle = onRoad ? forwardThrottle + 1 : forwardThrottle;
+    } else if (throttle < 0) {
+        throttle = onRoad ? reverseThrottle - 1 : reverseThrottle;
+    }
+}
+
+void Battle::erase()
+{
+    const SDL_Rect& corner = viewArea;
+    player->bullets->restoreBackgrounds(corner);
+    player->restoreBackground(corner);
+    for (int i = 0; i < enemyCount; ++i) {
+        enemies[i]->bullets->restoreBackgrounds(corner);
+        enemies[i]->restoreBackground(corner);
+    }
+}
+
+void Battle::update()
+{
+    player->control(turn, throttle, fire);
+    player->bullets->fly();
+    for (int i = 0; i < enemyCount; ++i) {
+        enemies[i]->think(player->rectangle());
+        enemies[i]->bullets->fly();
+    }
+    const SDL_Rect at = player->rectangle();
+    view.follow(at.x, at.y);
+}
+
+std::uint32_t Battle::pointsForHit(const Enemy& enemy) const
+{
+    std::uint32_t seconds = SDL_GetTicks() / 1000 - waveStartSeconds;
+    // A hit within the wave's first whole second scores as one second in: the
+    // points shrink as 100 / seconds, which has no value at 0.
+    if (seconds == 0) {
+        seconds = 1;
+    }
+    return (100u / seconds) * static_cast<std::uint32_t>(enemy.getScoreFactor()) * 100u;
+}
+
+void Battle::resolveHits()
+{
+    Vehicle& tank = *player;
+    for (int i = 0; i < enemyCount; ++i) {
+        Enemy& enemy = *enemies[i];
+        // Tested once: an enemy destroyed below still settles the rest of its
+        // slot this frame.
+        if (enemy.getHealth() <= 0) {
+            continue;
+        }
+        if (tank.bullets->hits(enemy.rectangle()) > 0) {
+            enemy.takeDamage(playerHitDamage);
+            enemy.explode();
+            score = static_cast<std::int32_t>(static_cast<std::uint32_t>(score) +
+                                              pointsForHit(enemy));
+        }
+        if (enemy.bullets->hits(tank.rectangle()) > 0) {
+            tank.takeDamage(enemy.getDamage());
+            tank.explode();
+        }
+        if (tank.touches(enemy.rectangle())) {
+            tank.takeDamage(contactDamageToPlayer);
+            tank.explode();
+            enemy.takeDamage(contactDamageToEnemy);
+            enemy.explode();
+        }
+    }
+}
+
+void Battle::draw()
+{
+    player->bullets->draw();
+    for (int i = 0; i < enemyCount; ++i) {
+        enemies[i]->draw();
+        enemies[i]->bullets->draw();
+    }
+    // Last, so the player's tank lies over everything else.
+    player->draw();
+    view.show();
+    drawPanel();
+}
+
+// ---------------------------------------------------------------------------
+// The status panel
+
+SDL_Rect Battle::panelArea() const
+{
+    return makeRect(panelX, screen->h - plateHeight + 3, screen->w - panelX, plateHeight);
+}
+
+SDL_Rect Battle::healthBar() const
+{
+    return makeRect(healthBarX, screen->h - static_cast<int>(plateHeight * 0.5), healthBarWidth,
+                    static_cast<int>(plateHeight * 0.25));
+}
+
+void Battle::preparePanel()
+{
+    // Each wave copies the plate afresh; the previous copy is released so
+    // the waves do not pile up surfaces.
+    SDL_FreeSurface(panelBackground);
+    panelBackground = SDL_CreateRGBSurface(SDL_HWSURFACE, panelWidth, plateHeight, 16, 0, 0, 0, 0);
+    SDL_Rect area = panelArea();
+    SDL_BlitSurface(screen, &area, panelBackground, nullptr);
+    SDL_Rect bar = healthBar();
+    SDL_FillRect(screen, &bar, SDL_MapRGB(screen->format, 50, 0, 255));
+}
+
+void Battle::drawPanel()
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", static_cast<int>(score));
+    SDL_Rect area = panelArea();
+    SDL_BlitSurface(panelBackground, nullptr, screen, &area);
+    font->drawText(screen, scoreX, screen->h - static_cast<int>(plateHeight * 0.69), digits);
+
+    const int damageWidth = healthBarWidth - 2 * player->getHealth();
+    if (damageWidth == 0) {
+        return;
+    }
+    SDL_Rect damage = healthBar();
+    damage.w = static_cast<Uint16>(damageWidth);
+    SDL_FillRect(screen, &damage, SDL_MapRGB(screen->format, 255, 0, 0));
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "battlefield/Viewport.h"
+#include "text/Font.h"
+#include "vehicles/Enemy.h"
+#include "vehicles/Vehicle.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+// Written by the entry, read by the battle: the number of enemy slots in the
+// current wave (at most 30 whenever a Battle operation runs; 31 only tells the
+// entry's wave loop that the player quit), the whole seconds of library time
+// when the wave started, and the steel plate's height.
+extern int enemyCount;
+extern unsigned int waveStartSeconds;
+extern int plateHeight;
+
+// The whole battle, from the first wave to the last: the battlefield and its
+// view, the player's tank, thirty enemy slots, the keys held, the score and
+// the status panel. Built once after the title screen, torn down once at the
+// end; teardown is the program's single clean-up point.
+class Battle {
+public:
+    static constexpr int enemySlots = 30;
+    static constexpr int battlefieldWidth = 1280;
+    static constexpr int battlefieldHeight = 640;
+
+    // The sprite sets must be loaded: the vehicles take their frames from them.
+    Battle(SDL_Surface* screen, const SDL_Rect& viewArea);
+
+    // Sets up a wave of enemyCount enemies: repaints the battlefield, spawns
+    // the player at the middle of the screen, places the enemies at random
+    // (x drawn before y) and prepares the panel from the plate on the screen.
+    void startWave();
+
+    // One frame. Returns 0 when the player quit (Escape or closing the
+    // window), before anything moved; 1 otherwise. Sets `over` when the wave
+    // has ended in any way.
+    std::int32_t step();
+
+    std::int32_t enemiesLeft() const;
+    std::int32_t playerHealth() const { return player->getHealth(); }
+    bool isOver() const { return over; }
+    std::int32_t getScore() const { return score; }
+
+    // Releases the fonts, surfaces and vehicles of the battle and the shared
+    // sprite sets, sounds and music. Nothing of the battle may be used after.
+    void teardown();
+
+    // The passes of a frame, in the order step runs them.
+    void erase();
+    void update();
+    void resolveHits();
+    void draw();
+
+    void preparePanel();
+    void drawPanel();
+
+    Viewport view;
+    std::unique_ptr<Vehicle> player;
+    std::unique_ptr<Enemy> enemies[enemySlots];
+    std::unique_ptr<Font> font;
+    bool over = false;
+    std::int32_t throttle = 0;
+    std::int32_t turn = 0;
+    bool fire = false;
+    std::int32_t score = 0;
+    SDL_Surface* screen;
+    SDL_Surface* battlefield = nullptr;
+    SDL_Surface* panelBackground = nullptr;
+    SDL_Event event{};
+    SDL_Rect viewArea;
+
+private:
+    // false when the key ends the battle (Escape).
+    bool pressKey(SDLKey key);
+    void releaseKey(SDLKey key);
+    void applyRoadRule();
+    void saveScreenshot();
+    void pause();
+    std::uint32_t pointsForHit(const Enemy& enemy) const;
+    SDL_Rect panelArea() const;
+    SDL_Rect healthBar() const;
+};

@@ -1,0 +1,157 @@
+#include "battlefield/Viewport.h"
+
+#include "assets/Images.h"
+
+namespace {
+
+// Pieces of barbed wire starting in this range would block the road.
+constexpr int roadGapFirst = 795;
+constexpr int roadGapLast = 887;
+constexpr int roadX = 800;
+constexpr int wireY = 11;
+
+} // namespace
+
+bool pastCorner(float x, float y, int w, int h, const SDL_Rect& corner)
+{
+    return x + static_cast<float>(w) > static_cast<float>(corner.x) &&
+           y + static_cast<float>(h) > static_cast<float>(corner.y);
+}
+
+void Viewport::reset(SDL_Surface* screenSurface, SDL_Surface* battlefieldSurface,
+                     const SDL_Rect& area)
+{
+    screen = screenSurface;
+    battlefield = battlefieldSurface;
+    target = area;
+    source.x = 0;
+    source.y = 0;
+    source.w = area.w;
+    source.h = area.h;
+    compose();
+}
+
+void Viewport::loadTile(const char* name)
+{
+    tile = loadImage(name);
+}
+
+void Viewport::releaseTile()
+{
+    SDL_FreeSurface(tile);
+    tile = nullptr;
+}
+
+void Viewport::blitTile(int x, int y)
+{
+    SDL_Rect at;
+    at.x = static_cast<Sint16>(x);
+    at.y = static_cast<Sint16>(y);
+    at.w = 0;
+    at.h = 0;
+    SDL_BlitSurface(tile, nullptr, battlefield, &at);
+}
+
+void Viewport::compose()
+{
+    const int width = battlefield->w;
+    const int height = battlefield->h;
+
+    SDL_Rect whole;
+    whole.x = 0;
+    whole.y = 0;
+    whole.w = static_cast<Uint16>(width);
+    whole.h = static_cast<Uint16>(height);
+    SDL_FillRect(battlefield, &whole, SDL_MapRGB(battlefield->format, 0, 0, 0));
+
+    // Positions step as 16-bit coordinates, as the blit rectangle holds them.
+    loadTile("gfx/map/grass.png");
+    for (Sint16 y = 0; y < height; y = static_cast<Sint16>(y + tile->h)) {
+        for (Sint16 x = 0; x < width; x = static_cast<Sint16>(x + tile->w)) {
+            blitTile(x, y);
+        }
+    }
+    releaseTile();
+
+    loadTile("gfx/map/road.png");
+    for (Sint16 y = 0; y < height; y = static_cast<Sint16>(y + tile->h)) {
+        blitTile(roadX, y);
+    }
+    releaseTile();
+
+    loadTile("gfx/map/largeCrater.png");
+    blitTile(320, 400);
+    releaseTile();
+
+    loadTile("gfx/map/smallCrater.png");
+    blitTile(1060, 200);
+    blitTile(810, 450);
+    blitTile(960, 390);
+    releaseTile();
+
+    loadTile("gfx/map/barbedWire.png");
+    const int pieceWidth = tile->w;
+    if (width - pieceWidth > 0) {
+        Sint16 x = 0;
+        do {
+            if (x < roadGapFirst || x > roadGapLast) {
+                blitTile(x, wireY);
+            }
+            x = static_cast<Sint16>(x + pieceWidth);
+        } while (x < width - pieceWidth);
+    }
+    releaseTile();
+
+    loadTile("gfx/map/guardHouse.png");
+    blitTile(795, 0);
+    releaseTile();
+}
+
+void Viewport::clamp()
+{
+    // Lower bounds first: a view larger than the battlefield ends negative.
+    if (source.x < 0) {
+        source.x = 0;
+    }
+    if (source.y < 0) {
+        source.y = 0;
+    }
+    if (source.x + source.w > battlefield->w) {
+        source.x = static_cast<Sint16>(battlefield->w - source.w);
+    }
+    if (source.y + source.h > battlefield->h) {
+        source.y = static_cast<Sint16>(battlefield->h - source.h);
+    }
+}
+
+void Viewport::moveBy(int dx, int dy)
+{
+    source.x = static_cast<Sint16>(source.x + dx);
+    source.y = static_cast<Sint16>(source.y + dy);
+    clamp();
+}
+
+void Viewport::moveTo(int x, int y)
+{
+    source.x = static_cast<Sint16>(x);
+    source.y = static_cast<Sint16>(y);
+    clamp();
+}
+
+void Viewport::follow(int px, int py)
+{
+    moveTo(px - static_cast<int>(static_cast<unsigned>(target.w) >> 1),
+           py - static_cast<int>(static_cast<unsigned>(target.h) >> 1));
+}
+
+void Viewport::show()
+{
+    SDL_Rect from = source;
+    SDL_Rect to = target;
+    SDL_BlitSurface(battlefield, &from, screen, &to);
+}
+
+bool Viewport::pastAreaCorner(float x, float y, const SDL_Surface* image) const
+{
+    return pastCorner(x, y, image->w, image->h, target);
+}

@@ -1,0 +1,201 @@
+#include "shell/Entry.h"
+
+#include "assets/Audio.h"
+#include "assets/Images.h"
+#include "assets/SpriteSets.h"
+#include "battle/Battle.h"
+#include "shell/FramePacer.h"
+#include "shell/KeyWait.h"
+#include "shell/RankTitle.h"
+#include "text/Font.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+int screenWidth = 800;
+int screenHeight = 600;
+int screenDepth = 32;
+
+namespace {
+
+// The battlefield is shown above a strip of this height, whatever the plate's.
+constexpr int panelStrip = 60;
+constexpr int firstWave = 10;
+constexpr int waveGrowth = 5;
+constexpr int lastWave = 29;
+constexpr Uint32 outcomeMilliseconds = 3000;
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+void drawCentred(SDL_Surface* screen, const Font& font, int y, const char* text)
+{
+    font.drawText(screen, screen->w / 2 - font.textWidth(text) / 2, y, text);
+}
+
+void blitPlate(SDL_Surface* screen, SDL_Surface* plate)
+{
+    SDL_Rect at;
+    at.x = 0;
+    at.y = static_cast<Sint16>(screenHeight - plateHeight);
+    at.w = 0;
+    at.h = 0;
+    SDL_BlitSurface(plate, nullptr, screen, &at);
+}
+
+void fillScreen(SDL_Surface* screen, Uint8 level)
+{
+    SDL_Rect whole;
+    whole.x = 0;
+    whole.y = 0;
+    whole.w = static_cast<Uint16>(screenWidth);
+    whole.h = static_cast<Uint16>(screenHeight);
+    SDL_FillRect(screen, &whole, SDL_MapRGB(screen->format, level, level, level));
+}
+
+// A delay that keeps the music going: the fade-out before the outcome picture
+// ends inside it, and the music must fade back in on time.
+void holdFor(Uint32 milliseconds)
+{
+    const Uint32 start = SDL_GetTicks();
+    while (SDL_GetTicks() - start < milliseconds) {
+        serviceMusic();
+        SDL_Delay(10);
+    }
+}
+
+void askForVerticalSync()
+{
+    // Honoured by sdl12-compat; the player's own setting wins.
+    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
+}
+
+} // namespace
+
+SDL_Surface* startUp()
+{
+    askForVerticalSync();
+    // SDL over SDL2 refuses the whole start when no audio driver can run;
+    // the game is still worth playing in silence, so try video alone.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::printf("Unable to init SDL: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    std::atexit(SDL_Quit);
+
+    SDL_Surface* screen =
+        SDL_SetVideoMode(screenWidth, screenHeight, screenDepth, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (screen == nullptr) {
+        std::printf("Unable to set %dx%d video: %s\n", screenWidth, screenHeight, SDL_GetError());
+        std::exit(1);
+    }
+    if (openAudio() != 0) {
+        startMusic();
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_WM_SetCaption("Vorthane", "Vorthane");
+    return screen;
+}
+
+std::unique_ptr<Font> showTitle(SDL_Surface* screen)
+{
+    const SurfacePtr title(loadImage("gfx/title.png"));
+    SDL_BlitSurface(title.get(), nullptr, screen, nullptr);
+    auto titleFont = std::make_unique<Font>("gfx/font", 1.0f, 1.0f, 1.0f, 0.5f);
+    drawCentred(screen, *titleFont, 520, "Press Any Key To Begin");
+    SDL_Flip(screen);
+
+    // The first poll's event is kept unexamined: a key press there starts
+    // the battle whatever the key, Escape included.
+    SDL_Event event{};
+    SDL_PollEvent(&event);
+    waitForKey(event);
+    return titleFont;
+}
+
+bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePacer& pacer)
+{
+    enemyCount = firstWave;
+    battle.startWave();
+    waveStartSeconds = SDL_GetTicks() / 1000;
+    pacer.restart();
+
+    for (;;) {
+        while (!battle.isOver() && battle.enemiesLeft() != 0) {
+            if (battle.step() == 0) {
+                // 31 tells the wave loop below to stop as well.
+                enemyCount = 31;
+                return true;
+            }
+            SDL_Flip(screen);
+            pacer.wait();
+            serviceMusic();
+        }
+        if (battle.playerHealth() <= 0 || enemyCount > lastWave) {
+            return false;
+        }
+        enemyCount += waveGrowth;
+        fillScreen(screen, 255);
+        SDL_Flip(screen);
+        pacer.wait();
+        blitPlate(screen, plate);
+        waveStartSeconds = SDL_GetTicks() / 1000;
+        battle.startWave();
+        pacer.restart();
+    }
+}
+
+void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, bool quitRequested)
+{
+    Mix_FadeOutMusic(1000);
+    if (!quitRequested) {
+        const SurfacePtr outcome(
+            loadImage(battle.enemiesLeft() > 0 ? "gfx/lose.png" : "gfx/win.png"));
+        SDL_BlitSurface(outcome.get(), nullptr, screen, nullptr);
+        SDL_Flip(screen);
+        holdFor(outcomeMilliseconds);
+    }
+
+    fillScreen(screen, 0);
+    char line[64];
+    std::snprintf(line, sizeof line, "Your Score:  %d", static_cast<int>(battle.getScore()));
+    drawCentred(screen, titleFont, 100, line);
+    std::snprintf(line, sizeof line, "Your Rank:  %s",
+                  rankTitle(static_cast<std::uint32_t>(battle.getScore())));
+    drawCentred(screen, titleFont, 200, line);
+    drawCentred(screen, titleFont, 550, "Press Any Key To Quit");
+    SDL_Flip(screen);
+
+    SDL_Event event{};
+    SDL_PollEvent(&event);
+    waitForKey(event);
+}
+
+int runGame()
+{
+    SDL_Surface* screen = startUp();
+    const std::unique_ptr<Font> titleFont = showTitle(screen);
+
+    const SurfacePtr plate(loadImage("gfx/steelplate.png"));
+    plateHeight = plate->h;
+    blitPlate(screen, plate.get());
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    loadSpriteSets();
+
+    SDL_Rect viewArea;
+    viewArea.x = 0;
+    viewArea.y = 0;
+    viewArea.w = static_cast<Uint16>(screenWidth);
+    viewArea.h = static_cast<Uint16>(screenHeight - panelStrip);
+    Battle battle(screen, viewArea);
+    FramePacer pacer;
+    const bool quitRequested = runWaves(screen, plate.get(), battle, pacer);
+
+    showClosing(screen, *titleFont, battle, quitRequested);
+    battle.teardown();
+    return 0;
+}

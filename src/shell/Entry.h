@@ -1,0 +1,35 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+class Battle;
+class Font;
+class FramePacer;
+
+extern int screenWidth;
+extern int screenHeight;
+extern int screenDepth;
+
+// Starts video (and audio when it can), opens the window and starts the
+// music. Ends the program with status 1 when video cannot start.
+SDL_Surface* startUp();
+
+// Shows the title picture with its prompt and waits for a key. A first event
+// that is a key press starts the battle whatever the key; a later Escape or a
+// quit event ends the program with status 1. Returns the title font, white at
+// half opacity, which the closing screens use too.
+std::unique_ptr<Font> showTitle(SDL_Surface* screen);
+
+// Runs the waves of 10, 15, 20, 25 and 30 enemies until the last is cleared,
+// the player's tank is destroyed or the player quits. Returns true after a
+// quit.
+bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePacer& pacer);
+
+// The victory or defeat picture for three seconds (not after a quit), then
+// the score, the rank and a key wait.
+void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, bool quitRequested);
+
+// The whole run from start-up to the closing key; returns the exit status.
+int runGame();

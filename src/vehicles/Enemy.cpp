@@ -1,0 +1,177 @@
+#include "vehicles/Enemy.h"
+
+#include "vehicles/Headings.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+struct KindValues {
+    std::int32_t health;
+    std::int32_t turnDelay;
+    std::int32_t speedRange;
+    std::int32_t fireInterval;
+    std::int32_t damage;
+    std::int32_t sightRange;
+    std::int32_t scoreFactor;
+    std::int32_t bulletLifespan;
+};
+
+constexpr KindValues enemyTankValues = {15, 30, 4, 5, 10, 400, 4, 75};
+constexpr KindValues jeepValues = {5, 20, 5, 2, 1, 200, 5, 12};
+
+// A fire roll at or below this (out of fireInterval x 10) wants to fire.
+constexpr int fireRollHit = 4;
+
+} // namespace
+
+Enemy::Enemy(SDL_Surface* battlefieldSurface, std::int32_t enemyKind)
+    : Vehicle(battlefieldSurface, enemyKind)
+{
+}
+
+void Enemy::place(const SDL_Rect& position, std::int32_t headings)
+{
+    headingCount = headings;
+    frame = 0;
+    SDL_Rect area;
+    area.x = position.x;
+    area.y = position.y;
+    area.w = static_cast<Uint16>(frames[0]->w);
+    area.h = static_cast<Uint16>(frames[0]->h);
+    placeAt(area);
+    if (kind != EnemyTank && kind != Jeep) {
+        return;
+    }
+    const KindValues& values = kind == Jeep ? jeepValues : enemyTankValues;
+    heading = frame;
+    health = values.health;
+    turnDelay = values.turnDelay;
+    speedRange = values.speedRange;
+    fireInterval = values.fireInterval;
+    damage = values.damage;
+    sightRange = values.sightRange;
+    scoreFactor = values.scoreFactor;
+    gunDirection = 0;
+    muzzleFlash = 0;
+    fireCountdown = 0;
+    bullets->arm(kind, values.bulletLifespan);
+}
+
+void Enemy::think(const SDL_Rect& player)
+{
+    rect.x = static_cast<Sint16>(x);
+    rect.y = static_cast<Sint16>(y);
+    turnStep = 0;
+    if (health <= 0) {
+        return;
+    }
+
+    playerInSight = distance(rect, player) < sightRange;
+    const auto dx = static_cast<std::int32_t>(static_cast<float>(player.x) - x);
+    const auto up = static_cast<std::int32_t>(y - static_cast<float>(player.y));
+    const std::int32_t direction = directionTo(dx, up);
+
+    // All three draws every frame, in this order, whatever they decide.
+    turnStep = std::rand() % 3 - 1;
+    const int stepLength = std::rand() % speedRange;
+    const int fireRoll = std::rand() % (fireInterval * 10);
+    const bool wantsToFire = fireRoll <= fireRollHit && playerInSight;
+
+    if (turnCountdown > 0) {
+        turnCountdown -= 1;
+        turnStep = 0;
+    } else {
+        turnCountdown = turnDelay;
+    }
+
+    heading += turnStep;
+    if (heading < 0) {
+        heading += headingCount;
+    } else if (heading >= headingCount) {
+        heading -= headingCount;
+    }
+    frame = heading;
+
+    const float step = static_cast<float>(stepLength);
+    x = step * headingX[2 * heading] + x;
+    y = step * headingY[2 * heading] + y;
+    clampToLimits();
+    saveBackground();
+
+    if (!wantsToFire || fireCountdown > 0) {
+        if (!playerInSight) {
+            gunDirection = heading;
+        }
+        fireCountdown -= 1;
+        return;
+    }
+    fireAt(direction);
+}
+
+void Enemy::fireAt(std::int32_t direction)
+{
+    if (kind == Jeep) {
+        const MountPoint& mount = jeepGunMounts[heading];
+        SDL_Rect start{};
+        start.x = static_cast<Sint16>(static_cast<int>(x) + mount.x);
+        start.y = static_cast<Sint16>(static_cast<int>(y) + mount.y);
+        bullets->launch(2 * direction, start);
+        // The flash shows even when every slot was busy.
+        muzzleFlash = 1;
+    } else if (heading == direction) {
+        bullets->launch(2 * direction, tankMuzzlePoint());
+    }
+    // A tank not facing the player wasted its attempt: it reloads all the same.
+    gunDirection = direction;
+    fireCountdown = fireInterval;
+}
+
+SDL_Rect Enemy::tankMuzzlePoint() const
+{
+    const int w = frames[0]->w;
+    const int h = frames[0]->h;
+    const int ox[8] = {w / 2, w, w, w, w / 2, 0, 0, 0};
+    const int oy[8] = {0, 0, h / 2, h, h, h, h / 2, 0};
+    SDL_Rect point{};
+    point.x = static_cast<Sint16>(rect.x + ox[heading]);
+    point.y = static_cast<Sint16>(rect.y + oy[heading]);
+    return point;
+}
+
+std::int32_t distance(const SDL_Rect& a, const SDL_Rect& b)
+{
+    const std::int32_t dx = a.x - b.x;
+    const std::int32_t dy = a.y - b.y;
+    return static_cast<std::int32_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+}
+
+std::int32_t directionTo(std::int32_t dx, std::int32_t up)
+{
+    if (up > 0 && std::abs(2 * dx) < up) {
+        return 0;
+    }
+    if (dx > 0 && std::abs(2 * up) < dx) {
+        return 2;
+    }
+    if (up < 0 && std::abs(2 * dx) < -up) {
+        return 4;
+    }
+    if (dx < 0 && std::abs(2 * up) < -dx) {
+        return 6;
+    }
+    if (dx > 0 && up > 0) {
+        return 1;
+    }
+    if (dx > 0 && up < 0) {
+        return 3;
+    }
+    if (dx < 0 && up < 0) {
+        return 5;
+    }
+    if (dx < 0 && up > 0) {
+        return 7;
+    }
+    return 0;
+}

@@ -1,0 +1,266 @@
+#include "vehicles/Vehicle.h"
+
+#include "assets/Audio.h"
+#include "assets/SpriteSets.h"
+#include "battlefield/Viewport.h"
+#include "vehicles/Headings.h"
+
+namespace {
+
+// Muzzle flash offset by gun direction, in halves of the gun image's size.
+constexpr int flashStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int flashStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+} // namespace
+
+Vehicle::Vehicle(SDL_Surface* battlefieldSurface, std::int32_t vehicleKind)
+    : battlefield(battlefieldSurface), kind(vehicleKind)
+{
+    if (kind == PlayerTank) {
+        for (int i = 0; i < 16; ++i) {
+            frames[i] = playerFrames[i];
+        }
+    } else {
+        SDL_Surface* const* set = kind == Jeep ? jeepFrames : tankFrames;
+        for (int i = 0; i < 8; ++i) {
+            frames[i] = set[i];
+        }
+    }
+    const int w = frames[0] != nullptr ? frames[0]->w : 0;
+    const int h = frames[0] != nullptr ? frames[0]->h : 0;
+    savedBackground = SDL_CreateRGBSurface(SDL_HWSURFACE, w, h, 16, 0, 0, 0, 0);
+    limits.x = 0;
+    limits.y = 17;
+    limits.w = static_cast<Uint16>(battlefield->w - w);
+    limits.h = static_cast<Uint16>(battlefield->h - h);
+    bullets = std::make_unique<BulletPool>(battlefield);
+}
+
+Vehicle::~Vehicle()
+{
+    SDL_FreeSurface(savedBackground);
+}
+
+void Vehicle::placeAt(const SDL_Rect& area)
+{
+    x = static_cast<float>(area.x);
+    y = static_cast<float>(area.y);
+    SDL_Rect source = area;
+    SDL_BlitSurface(battlefield, &source, savedBackground, nullptr);
+}
+
+void Vehicle::saveBackground()
+{
+    rectangle();
+    SDL_Rect source = rect;
+    SDL_BlitSurface(battlefield, &source, savedBackground, nullptr);
+}
+
+SDL_Rect Vehicle::rectangle()
+{
+    rect.x = static_cast<Sint16>(x);
+    rect.y = static_cast<Sint16>(y);
+    rect.w = static_cast<Uint16>(frames[0]->w);
+    rect.h = static_cast<Uint16>(frames[0]->h);
+    return rect;
+}
+
+void Vehicle::restoreBackground(const SDL_Rect& corner)
+{
+    const SDL_Surface* shown = frames[frame];
+    if (!pastCorner(x, y, shown->w, shown->h, corner)) {
+        return;
+    }
+    rect.x = static_cast<Sint16>(x);
+    rect.y = static_cast<Sint16>(y);
+    SDL_Rect at = rect;
+    SDL_BlitSurface(savedBackground, nullptr, battlefield, &at);
+}
+
+void Vehicle::drawAt(SDL_Surface* image, int atX, int atY)
+{
+    SDL_Rect at;
+    at.x = static_cast<Sint16>(atX);
+    at.y = static_cast<Sint16>(atY);
+    at.w = 0;
+    at.h = 0;
+    SDL_BlitSurface(image, nullptr, battlefield, &at);
+}
+
+void Vehicle::drawJeepGun()
+{
+    const MountPoint& mount = jeepGunMounts[heading];
+    SDL_Surface* gun = jeepGunFrames[gunDirection];
+    const int gunX = static_cast<int>(x + static_cast<float>(mount.x)) - gun->w / 2;
+    const int gunY = static_cast<int>(y + static_cast<float>(mount.y)) - gun->h / 2;
+    drawAt(gun, gunX, gunY);
+
+    if (muzzleFlash == 0) {
+        return;
+    }
+    const SDL_Surface* firstGun = jeepGunFrames[0];
+    const int flashX = static_cast<int>(x) + mount.x + flashStepX[gunDirection] * (firstGun->w / 2);
+    const int flashY = static_cast<int>(y) + mount.y + flashStepY[gunDirection] * (firstGun->h / 2);
+    drawAt(muzzleFlashImage, flashX, flashY);
+    muzzleFlash = 0;
+}
+
+void Vehicle::draw()
+{
+    if (health > 0) {
+        rect.x = static_cast<Sint16>(x);
+        rect.y = static_cast<Sint16>(y);
+        drawAt(frames[frame], rect.x, rect.y);
+        if (kind == Jeep) {
+            drawJeepGun();
+        }
+    }
+    // Counts 10, 9 and 8 show nothing; frame 0 is never shown.
+    const int count = explosionCountdown;
+    if (count == 0) {
+        return;
+    }
+    if (count <= 7) {
+        drawAt(explosionFrames[count], rect.x, rect.y);
+    }
+    explosionCountdown = count - 1;
+}
+
+void Vehicle::remove()
+{
+    rect.x = static_cast<Sint16>(x);
+    rect.y = static_cast<Sint16>(y);
+    SDL_Rect at = rect;
+    SDL_BlitSurface(savedBackground, nullptr, battlefield, &at);
+    health = 0;
+}
+
+void Vehicle::takeDamage(std::int32_t amount)
+{
+    if (health - amount > 0) {
+        health -= amount;
+    } else {
+        remove();
+    }
+}
+
+void Vehicle::explode()
+{
+    explosionCountdown = explosionDraws;
+    playSound(explosionSound);
+}
+
+void Vehicle::spawn(const SDL_Rect& position, std::int32_t startHealth, std::int32_t headings)
+{
+    SDL_Rect area;
+    area.x = position.x;
+    area.y = position.y;
+    area.w = static_cast<Uint16>(frames[0]->w);
+    area.h = static_cast<Uint16>(frames[0]->h);
+    placeAt(area);
+    headingCount = headings;
+    frame = 0;
+    heading = 0;
+    health = startHealth;
+    turnDelay = playerTurnDelay;
+    fireCountdown = 0;
+    fireInterval = playerFireInterval;
+    speedRange = 0;
+    muzzleFlash = 0;
+    bullets->arm(PlayerTank, playerBulletLifespan);
+}
+
+void Vehicle::clampToLimits()
+{
+    // Greatest first, then least, each axis on its own: a vehicle driving
+    // into an edge at an angle slides along it.
+    if (x > static_cast<float>(limits.w)) {
+        x = static_cast<float>(limits.w);
+    }
+    if (x < static_cast<float>(limits.x)) {
+        x = static_cast<float>(limits.x);
+    }
+    if (y > static_cast<float>(limits.h)) {
+        y = static_cast<float>(limits.h);
+    }
+    if (y < static_cast<float>(limits.y)) {
+        y = static_cast<float>(limits.y);
+    }
+}
+
+SDL_Rect Vehicle::playerMuzzlePoint(std::int32_t forHeading, int px, int py) const
+{
+    const int w = frames[0]->w;
+    const int h = frames[0]->h;
+    // Clockwise around the rectangle from the middle of the top edge, one
+    // sixteenth of the way per heading.
+    const int dx[16] = {w / 2, 3 * w / 4, w, w, w, w, w, 3 * w / 4,
+                        w / 2, w / 4, 0, 0, 0, 0, 0, w / 4};
+    const int dy[16] = {0, 0, 0, h / 4, h / 2, 3 * h / 4, h, h,
+                        h, h, h, 3 * h / 4, h / 2, h / 4, 0, 0};
+    SDL_Rect point{};
+    point.x = static_cast<Sint16>(px + dx[forHeading]);
+    point.y = static_cast<Sint16>(py + dy[forHeading]);
+    return point;
+}
+
+void Vehicle::control(std::int32_t turn, std::int32_t throttle, bool fire)
+{
+    if (turn != 0) {
+        if (turnCountdown > 0) {
+            turnCountdown -= 1;
+            turn = 0;
+        } else {
+            turnCountdown = turnDelay;
+        }
+    } else {
+        turnCountdown = 0;
+    }
+
+    std::int32_t h = frame + turn;
+    if (h < 0) {
+        h += headingCount;
+    }
+    if (h >= headingCount) {
+        h -= headingCount;
+    }
+    frame = h;
+    heading = h;
+
+    x = x + static_cast<float>(throttle) * headingX[h];
+    y = y + static_cast<float>(throttle) * headingY[h];
+    clampToLimits();
+
+    saveBackground();
+
+    if (fire && fireCountdown <= 0) {
+        const SDL_Rect muzzle = playerMuzzlePoint(heading, static_cast<int>(x), static_cast<int>(y));
+        // Restarted before a slot is looked for, so a full pool still costs
+        // the player a reload.
+        fireCountdown = fireInterval;
+        bullets->launch(heading, muzzle);
+    } else {
+        fireCountdown -= 1;
+    }
+}
+
+bool Vehicle::touches(const SDL_Rect& other) const
+{
+    if (health <= 0) {
+        return false;
+    }
+    const SDL_Rect box = hitBox(other);
+    const int px = static_cast<int>(x);
+    const int py = static_cast<int>(y);
+    const int w = frames[0]->w;
+    const int h = frames[0]->h;
+    // Edge middles first, then the corners.
+    const int pointX[8] = {px + w / 2, px + w / 2, px, px + w, px, px, px + w, px + w};
+    const int pointY[8] = {py, py + h, py + h / 2, py + h / 2, py, py + h, py, py + h};
+    for (int i = 0; i < 8; ++i) {
+        if (pointInRect(pointX[i], pointY[i], box)) {
+            return true;
+        }
+    }
+    return false;
+}
