@@ -117,7 +117,8 @@ std::unique_ptr<Font> showTitle(SDL_Surface* screen)
     return titleFont;
 }
 
-bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePacer& pacer)
+bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePacer& pacer,
+              const std::function<void(Battle&)>& beforeStep)
 {
     enemyCount = firstWave;
     battle.startWave();
@@ -126,6 +127,9 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
 
     for (;;) {
         while (!battle.isOver() && battle.enemiesLeft() != 0) {
+            if (beforeStep) {
+                beforeStep(battle);
+            }
             if (battle.step() == 0) {
                 // 31 tells the wave loop below to stop as well.
                 enemyCount = 31;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 
 class Battle;
@@ -24,8 +25,10 @@ std::unique_ptr<Font> showTitle(SDL_Surface* screen);
 
 // Runs the waves of 10, 15, 20, 25 and 30 enemies until the last is cleared,
 // the player's tank is destroyed or the player quits. Returns true after a
-// quit.
-bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePacer& pacer);
+// quit. `beforeStep`, when given, runs before every frame's step: the tests
+// and the soak script their input through it.
+bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePacer& pacer,
+              const std::function<void(Battle&)>& beforeStep = {});
 
 // The victory or defeat picture for three seconds (not after a quit), then
 // the score, the rank and a key wait.
