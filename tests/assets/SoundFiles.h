@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+// Sound fixtures made on the spot: a PCM WAV file and a minimal XM module.
+namespace sound_files {
+
+inline void putLittle(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+inline void putText(std::string& out, const std::string& text, std::size_t size)
+{
+    std::string padded = text.substr(0, size);
+    padded.resize(size, '\0');
+    out += padded;
+}
+
+// A mono 16-bit PCM WAV of a quiet tone lasting `milliseconds`.
+inline std::string wav(int milliseconds, int rate = 22050)
+{
+    const std::uint32_t frames = static_cast<std::uint32_t>(rate) *
+                                 static_cast<std::uint32_t>(milliseconds) / 1000;
+    const std::uint32_t dataBytes = frames * 2;
+    std::string out;
+    out += "RIFF";
+    putLittle(out, 36 + dataBytes, 4);
+    out += "WAVE";
+    out += "fmt ";
+    putLittle(out, 16, 4);
+    putLittle(out, 1, 2); // PCM
+    putLittle(out, 1, 2); // mono
+    putLittle(out, static_cast<std::uint32_t>(rate), 4);
+    putLittle(out, static_cast<std::uint32_t>(rate) * 2, 4);
+    putLittle(out, 2, 2);
+    putLittle(out, 16, 2);
+    out += "data";
+    putLittle(out, dataBytes, 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double sample = 3000.0 * std::sin(static_cast<double>(i) * 0.05);
+        putLittle(out, static_cast<std::uint32_t>(static_cast<std::int32_t>(sample)) & 0xFFFF, 2);
+    }
+    return out;
+}
+
+// The smallest FastTracker 2 module: two channels, one empty pattern of 64
+// rows, one instrument without samples.
+inline std::string xm()
+{
+    std::string out;
+    out += "Extended Module: ";
+    putText(out, "fixture", 20);
+    out += '\x1A';
+    putText(out, "vorthane tests", 20);
+    putLittle(out, 0x0104, 2);
+    putLittle(out, 276, 4); // header size, counted from this field
+    putLittle(out, 1, 2);   // song length in orders
+    putLittle(out, 0, 2);   // restart position
+    putLittle(out, 2, 2);   // channels
+    putLittle(out, 1, 2);   // patterns
+    putLittle(out, 1, 2);   // instruments
+    putLittle(out, 1, 2);   // linear frequency table
+    putLittle(out, 6, 2);   // tempo
+    putLittle(out, 125, 2); // beats per minute
+    out += std::string(256, '\0'); // order table: pattern 0
+    // Pattern 0: header of 9 bytes, 64 rows, no packed data (all empty).
+    putLittle(out, 9, 4);
+    putLittle(out, 0, 1);
+    putLittle(out, 64, 2);
+    putLittle(out, 0, 2);
+    // Instrument 1: a 29-byte header and no samples.
+    putLittle(out, 29, 4);
+    putText(out, "silence", 22);
+    putLittle(out, 0, 1);
+    putLittle(out, 0, 2);
+    return out;
+}
+
+} // namespace sound_files

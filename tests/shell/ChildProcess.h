@@ -1,0 +1,79 @@
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+// Helpers for tests that run their code in a child process: the code under
+// test ends the program (exit status 1) or needs a fresh SDL (audio driver,
+// event queue), and a child's result is only what it leaves on standard error
+// and in its exit status. Each child writes a short report of what it saw, so
+// a failing expectation shows the whole observation.
+namespace child_process {
+
+// Re-executes the test binary for each child instead of forking a process
+// that may already run SDL's threads.
+inline void useFreshProcesses()
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+}
+
+// A POSIX extended regular expression matching exactly `text`, so a stray
+// character on standard error fails the test.
+inline std::string exactly(const std::string& text)
+{
+    std::string pattern = "^";
+    for (const char c : text) {
+        if (c != '\0' && std::strchr("\\^$.|?*+()[]{}", c) != nullptr) {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    return pattern + "$";
+}
+
+// A blocking wait that never returns would hang the whole suite; a child
+// that runs too long dies of SIGALRM instead, which no expectation accepts.
+inline void limitRunTime(unsigned seconds = 20)
+{
+    alarm(seconds);
+}
+
+// A scratch folder for the child alone, removed when the child exits by any
+// road (exit(1) from the code under test included).
+inline testing_support::ScratchDir& childScratch()
+{
+    static testing_support::ScratchDir* scratch = nullptr;
+    if (scratch == nullptr) {
+        scratch = new testing_support::ScratchDir;
+        std::atexit([] {
+            delete scratch;
+            scratch = nullptr;
+        });
+    }
+    return *scratch;
+}
+
+// Ends the child with status 0 after writing its report on standard error.
+[[noreturn]] inline void finishChild(const std::string& report)
+{
+    std::fflush(stdout);
+    std::fputs(report.c_str(), stderr);
+    std::fflush(stderr);
+    std::exit(0);
+}
+
+// Sends the standard output to standard error, where the parent reads it.
+inline void mergeOutputIntoErrors()
+{
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+} // namespace child_process

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+// Building and reading the event queue as a player's input would fill it.
+namespace events {
+
+inline SDL_Event keyEvent(Uint8 type, SDLKey key)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+inline SDL_Event plainEvent(Uint8 type)
+{
+    SDL_Event event{};
+    event.type = type;
+    return event;
+}
+
+inline SDL_Event mouseMotion()
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.x = 10;
+    event.motion.y = 20;
+    return event;
+}
+
+// Empties the queue of whatever the video driver put there itself, so the
+// test's own events are the first read.
+inline void drainQueue()
+{
+    SDL_Event event;
+    SDL_PumpEvents();
+    while (SDL_PollEvent(&event) != 0) {
+    }
+}
+
+// The types left in the queue, as "[12 2]"; reading them empties the queue.
+inline std::string takeQueue()
+{
+    std::string types = "[";
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (types.size() > 1) {
+            types += ' ';
+        }
+        types += std::to_string(static_cast<int>(event.type));
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            types += ":" + std::to_string(static_cast<int>(event.key.keysym.sym));
+        }
+    }
+    return types + "]";
+}
+
+// What an event record holds, as "type 2 key 97".
+inline std::string describe(const SDL_Event& event)
+{
+    std::string text = "type " + std::to_string(static_cast<int>(event.type));
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+        text += " key " + std::to_string(static_cast<int>(event.key.keysym.sym));
+    }
+    return text;
+}
+
+} // namespace events
