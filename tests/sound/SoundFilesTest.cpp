@@ -1,0 +1,343 @@
+// The generated files as the game will read them: WAV and XM structure,
+// levels, lengths, the music's form and its samples, and that soundgen makes
+// the same bytes every time.
+
+#include "SoundFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+double decibels(double amplitude)
+{
+    return 20.0 * std::log10(std::max(amplitude, 1e-9) / 32768.0);
+}
+
+double rms(std::vector<std::int16_t> const& samples, std::size_t from, std::size_t to)
+{
+    double sum = 0.0;
+    to = std::min(to, samples.size());
+    for (std::size_t i = from; i < to; ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+    }
+    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+}
+
+int peak(std::vector<std::int16_t> const& samples)
+{
+    int largest = 0;
+    for (std::int16_t const s : samples) {
+        largest = std::max(largest, std::abs(static_cast<int>(s)));
+    }
+    return largest;
+}
+
+// ---- sound effects --------------------------------------------------------
+
+struct EffectCase {
+    char const* file;
+    double minSeconds;
+    double maxSeconds;
+    double peakWithinSeconds; // the attack: the loudest moment comes this early
+};
+
+std::ostream& operator<<(std::ostream& out, EffectCase const& c)
+{
+    return out << c.file;
+}
+
+class EffectFile : public ::testing::TestWithParam<EffectCase> {
+protected:
+    void SetUp() override
+    {
+        std::string const path = gameSoundDir() + "/" + GetParam().file;
+        std::vector<std::uint8_t> const bytes = readBytes(path);
+        ASSERT_FALSE(bytes.empty()) << path << " is missing or empty";
+        std::string const error = parseWav(bytes, wav);
+        ASSERT_EQ(error, "") << path;
+    }
+
+    Wav wav;
+};
+
+TEST_P(EffectFile, IsSixteenBitPcmAtTheGamesRate)
+{
+    EXPECT_EQ(wav.format, 1);
+    EXPECT_EQ(wav.bitsPerSample, 16);
+    EXPECT_EQ(wav.sampleRate, 22050);
+    EXPECT_TRUE(wav.channels == 1 || wav.channels == 2) << wav.channels;
+}
+
+TEST_P(EffectFile, LastsTheIntendedTime)
+{
+    EXPECT_GE(wav.seconds(), GetParam().minSeconds);
+    EXPECT_LE(wav.seconds(), GetParam().maxSeconds);
+}
+
+// Loud, because the game plays it at a fraction of full volume, but never at
+// full scale: a run of samples stuck at +-32767 is audible distortion.
+TEST_P(EffectFile, PeaksHighWithoutClipping)
+{
+    int const top = peak(wav.samples);
+    EXPECT_GT(decibels(top), -3.0);
+    EXPECT_LT(decibels(top), -0.3);
+    std::size_t run = 0;
+    std::size_t longest = 0;
+    for (std::int16_t const s : wav.samples) {
+        run = (s >= 32767 || s <= -32767) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_EQ(longest, 0u);
+}
+
+// Punch: a fast attack and a dense start, then a decay that ends in silence
+// so the chunk does not click off when the mixer drops it.
+TEST_P(EffectFile, HitsHardAndDiesAway)
+{
+    auto const channels = static_cast<std::size_t>(wav.channels);
+    auto const rate = static_cast<std::size_t>(wav.sampleRate);
+    int const top = peak(wav.samples);
+    auto const loudest = static_cast<std::size_t>(
+        std::find_if(wav.samples.begin(), wav.samples.end(), [top](std::int16_t s) { return std::abs(s) == top; }) -
+        wav.samples.begin());
+    EXPECT_LT(static_cast<double>(loudest / channels) / rate, GetParam().peakWithinSeconds);
+
+    std::size_t const fifty = rate / 20 * channels;
+    EXPECT_GT(decibels(rms(wav.samples, 0, fifty)), -10.0) << "the first 50 ms are not dense";
+
+    std::size_t const n = wav.samples.size();
+    double const head = rms(wav.samples, 0, n / 5);
+    double const tail = rms(wav.samples, n - n / 5, n);
+    EXPECT_GT(decibels(head) - decibels(tail), 20.0) << "the sound does not decay";
+    EXPECT_LT(decibels(rms(wav.samples, n - rate / 100 * channels, n)), -45.0) << "ends on a click";
+    EXPECT_LT(std::abs(wav.samples.back()), 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, EffectFile,
+                         ::testing::Values(EffectCase{"shot.wav", 0.2, 0.5, 0.06},
+                                           EffectCase{"explosion.wav", 1.5, 2.5, 0.15}),
+                         [](auto const& info) { return std::string(info.param.file).substr(0, info.param.file[0] == 's' ? 4 : 9); });
+
+// Share of the energy between two frames that a one-pole low-pass at
+// 250 Hz keeps: near 1 for a rumble, well under it for a crack.
+double lowShare(Wav const& wav, double fromSeconds, double toSeconds)
+{
+    auto const from = static_cast<std::size_t>(fromSeconds * wav.sampleRate);
+    auto const to = std::min(wav.frames(), static_cast<std::size_t>(toSeconds * wav.sampleRate));
+    double const a = 1.0 - std::exp(-2.0 * 3.14159265358979 * 250.0 / wav.sampleRate);
+    double low = 0.0;
+    double lowEnergy = 0.0;
+    double energy = 0.0;
+    for (std::size_t f = 0; f < to; ++f) {
+        double const x = wav.samples[f * static_cast<std::size_t>(wav.channels)];
+        low += a * (x - low);
+        if (f >= from) {
+            lowEnergy += low * low;
+            energy += x * x;
+        }
+    }
+    return energy > 0.0 ? lowEnergy / energy : 0.0;
+}
+
+// The shot opens with a crack, bright across the band; the explosion's tail
+// is a low rumble, not a hiss.
+TEST(SoundEffects, ShotCracksAndExplosionRumbles)
+{
+    Wav shot;
+    Wav explosion;
+    ASSERT_EQ(parseWav(readBytes(gameSoundDir() + "/shot.wav"), shot), "");
+    ASSERT_EQ(parseWav(readBytes(gameSoundDir() + "/explosion.wav"), explosion), "");
+    EXPECT_LT(lowShare(shot, 0.0, 0.02), 0.6);
+    EXPECT_GT(lowShare(explosion, 0.5, explosion.seconds()), 0.85);
+}
+
+// ---- the music ------------------------------------------------------------
+
+class MusicFile : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        xm = new Xm;
+        parseError = parseXm(readBytes(gameSoundDir() + "/oranges.xm"), *xm);
+    }
+    static void TearDownTestSuite()
+    {
+        delete xm;
+        xm = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(parseError, "") << "oranges.xm does not parse"; }
+
+    static Xm* xm;
+    static std::string parseError;
+};
+
+Xm* MusicFile::xm = nullptr;
+std::string MusicFile::parseError;
+
+TEST_F(MusicFile, HeaderIsFastTrackerTwoPointOhFour)
+{
+    EXPECT_EQ(xm->id, "Extended Module: ");
+    EXPECT_EQ(xm->version, 0x0104);
+    EXPECT_GE(xm->channels, 6);
+    EXPECT_EQ(xm->flags & 1, 1) << "linear frequency table expected";
+    EXPECT_GT(xm->speed, 0);
+    EXPECT_GE(xm->bpm, 32);
+    EXPECT_EQ(static_cast<int>(xm->order.size()), xm->songLength);
+    for (int entry : xm->order) {
+        EXPECT_LT(entry, static_cast<int>(xm->patterns.size()));
+    }
+    EXPECT_LT(xm->restartPosition, xm->songLength);
+    EXPECT_EQ(xm->trailingBytes, 0u) << "bytes after the last sample";
+}
+
+TEST_F(MusicFile, PlaysAtLeastAMinuteAndLoopsWithinTheSong)
+{
+    int loopTarget = -1;
+    double const seconds = songSeconds(*xm, loopTarget);
+    EXPECT_GE(seconds, 60.0);
+    EXPECT_LE(seconds, 300.0);
+    EXPECT_GE(loopTarget, 0);
+    EXPECT_LT(loopTarget, xm->songLength);
+}
+
+// Every cell must mean something to a player: a real note or key off, an
+// existing instrument, a volume-column value in one of the defined ranges.
+TEST_F(MusicFile, EveryCellIsPlayable)
+{
+    for (std::size_t p = 0; p < xm->patterns.size(); ++p) {
+        for (XmCellData const& cell : xm->patterns[p].cells) {
+            SCOPED_TRACE("pattern " + std::to_string(p));
+            EXPECT_LE(cell.note, 97);
+            EXPECT_LE(cell.instrument, static_cast<int>(xm->instruments.size()));
+            if (cell.instrument != 0) {
+                EXPECT_FALSE(xm->instruments[static_cast<std::size_t>(cell.instrument - 1)].samples.empty());
+            }
+            bool const volumeValid = cell.volume == 0 || (cell.volume >= 0x10 && cell.volume <= 0x50) ||
+                                     cell.volume >= 0x60;
+            EXPECT_TRUE(volumeValid) << cell.volume;
+            EXPECT_LE(cell.effect, 35);
+        }
+    }
+}
+
+// A band, not a loop: many channels and instruments in use, and sections
+// that differ from one another.
+TEST_F(MusicFile, IsArrangedForABandWithVariedSections)
+{
+    std::set<int> channelsWithNotes;
+    std::set<int> instrumentsUsed;
+    std::set<std::vector<int>> distinctPatterns;
+    for (int entry : xm->order) {
+        XmPatternData const& pattern = xm->patterns[static_cast<std::size_t>(entry)];
+        std::vector<int> content;
+        for (std::size_t i = 0; i < pattern.cells.size(); ++i) {
+            XmCellData const& cell = pattern.cells[i];
+            if (cell.note >= 1 && cell.note <= 96) {
+                channelsWithNotes.insert(static_cast<int>(i) % xm->channels);
+                instrumentsUsed.insert(cell.instrument);
+            }
+            content.insert(content.end(), {cell.note, cell.instrument, cell.volume, cell.effect, cell.param});
+        }
+        distinctPatterns.insert(content);
+    }
+    EXPECT_GE(channelsWithNotes.size(), 6u);
+    EXPECT_GE(instrumentsUsed.size(), 8u);
+    EXPECT_GE(distinctPatterns.size(), 6u);
+}
+
+TEST_F(MusicFile, EnvelopesAreWellFormed)
+{
+    for (XmInstrumentData const& instrument : xm->instruments) {
+        SCOPED_TRACE(instrument.name);
+        XmEnvelopeData const& envelope = instrument.volumeEnvelope;
+        if (!envelope.on) {
+            continue;
+        }
+        ASSERT_GE(envelope.points.size(), 2u);
+        for (std::size_t i = 0; i < envelope.points.size(); ++i) {
+            EXPECT_LE(envelope.points[i].second, 64);
+            if (i > 0) {
+                EXPECT_GT(envelope.points[i].first, envelope.points[i - 1].first);
+            }
+        }
+        if (envelope.sustain) {
+            EXPECT_LT(envelope.sustainPoint, static_cast<int>(envelope.points.size()));
+        }
+        for (std::uint8_t const s : instrument.sampleForNote) {
+            EXPECT_LT(s, instrument.samples.size());
+        }
+    }
+}
+
+// Each sample is audible and unclipped, and a looped one joins its end to
+// its start exactly as its start follows the sample before it: the step
+// across the seam matches the step into the loop the first time through. A
+// loop that does not hold a whole number of cycles clicks on every pass.
+TEST_F(MusicFile, SamplesAreCleanAndLoopSeamlessly)
+{
+    for (XmInstrumentData const& instrument : xm->instruments) {
+        for (XmSampleData const& sample : instrument.samples) {
+            SCOPED_TRACE(instrument.name);
+            ASSERT_EQ(sample.data.size(), sample.length);
+            ASSERT_GT(sample.length, 0u);
+            int const top = peak(sample.data);
+            EXPECT_GT(decibels(top), -6.0);
+            EXPECT_LT(top, 32767);
+            if (sample.loopType == 0) {
+                continue;
+            }
+            ASSERT_GT(sample.loopLength, 1u);
+            ASSERT_LE(sample.loopStart + sample.loopLength, sample.length);
+            ASSERT_GT(sample.loopStart, 0u) << "our loops follow an attack";
+            int const start = sample.data[sample.loopStart];
+            int const seamStep = start - sample.data[sample.loopStart + sample.loopLength - 1];
+            int const firstStep = start - sample.data[sample.loopStart - 1];
+            EXPECT_LE(std::abs(seamStep - firstStep), top / 1000)
+                << "loop of " << sample.loopLength << " frames at " << sample.loopStart;
+        }
+    }
+}
+
+// ---- the generator --------------------------------------------------------
+
+TEST(Soundgen, WritesTheSameBytesEveryRunAndNothingElse)
+{
+    TempDir first;
+    TempDir second;
+    ASSERT_FALSE(first.path().empty());
+    ASSERT_FALSE(second.path().empty());
+    ASSERT_EQ(runSoundgen("'" + first.path() + "'"), 0);
+    ASSERT_EQ(runSoundgen("'" + second.path() + "'"), 0);
+
+    std::set<std::string> written;
+    for (auto const& entry : std::filesystem::directory_iterator(first.path() + "/snd")) {
+        written.insert(entry.path().filename().string());
+    }
+    // Above all never "myMusic": that name belongs to the player's own track.
+    EXPECT_EQ(written, (std::set<std::string>{"explosion.wav", "oranges.xm", "shot.wav"}));
+
+    for (std::string const name : {"shot.wav", "explosion.wav", "oranges.xm"}) {
+        std::vector<std::uint8_t> const a = readBytes(first.path() + "/snd/" + name);
+        ASSERT_FALSE(a.empty()) << name;
+        EXPECT_TRUE(a == readBytes(second.path() + "/snd/" + name)) << name << " differs between two runs";
+        EXPECT_TRUE(a == readBytes(gameSoundDir() + "/" + name)) << name << " differs from the game's copy";
+    }
+}
+
+TEST(Soundgen, FailsWithoutAUsableOutputFolder)
+{
+    TempDir dir;
+    std::string const blocker = dir.path() + "/not-a-folder";
+    std::ofstream(blocker) << "x";
+    EXPECT_NE(runSoundgen(""), 0);
+    EXPECT_NE(runSoundgen("a b"), 0);
+    EXPECT_NE(runSoundgen("'" + blocker + "'"), 0);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+// soundgen OUTDIR: writes the game's sound effects and music under OUTDIR/snd.
+// Everything is synthesised and composed here; nothing is read from disk, and
+// two runs write byte-identical files.
+
+#include "ByteWriter.h"
+#include "Dsp.h"
+#include "Effects.h"
+#include "Song.h"
+#include "WavFile.h"
+#include "XmModule.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+std::vector<std::int16_t> interleave(std::vector<double> const& left, std::vector<double> const& right)
+{
+    std::vector<std::int16_t> frames;
+    frames.reserve(left.size() * 2);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        frames.push_back(toPcm16(left[i]));
+        frames.push_back(toPcm16(right[i]));
+    }
+    return frames;
+}
+
+std::vector<std::int16_t> mono(std::vector<double> const& signal)
+{
+    std::vector<std::int16_t> frames;
+    frames.reserve(signal.size());
+    for (double const v : signal) {
+        frames.push_back(toPcm16(v));
+    }
+    return frames;
+}
+
+bool report(bool ok, std::filesystem::path const& path)
+{
+    if (!ok) {
+        std::fprintf(stderr, "soundgen: cannot write %s\n", path.string().c_str());
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: soundgen OUTDIR\n");
+        return 2;
+    }
+    std::filesystem::path const soundDir = std::filesystem::path(argv[1]) / "snd";
+    std::error_code error;
+    std::filesystem::create_directories(soundDir, error);
+    if (error) {
+        std::fprintf(stderr, "soundgen: cannot create %s: %s\n", soundDir.string().c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+
+    std::filesystem::path const shotPath = soundDir / "shot.wav";
+    if (!report(writeWav(shotPath.string(), mono(makeShot()), 1, effectSampleRate), shotPath)) {
+        return 1;
+    }
+
+    StereoSignal const explosion = makeExplosion();
+    std::filesystem::path const explosionPath = soundDir / "explosion.wav";
+    if (!report(writeWav(explosionPath.string(), interleave(explosion.left, explosion.right), 2, effectSampleRate),
+                explosionPath)) {
+        return 1;
+    }
+
+    // Never "myMusic": that name is left free for the player's own track.
+    ByteWriter music;
+    music.append(writeXm(makeSong()));
+    std::filesystem::path const musicPath = soundDir / "oranges.xm";
+    if (!report(music.save(musicPath.string()), musicPath)) {
+        return 1;
+    }
+    return 0;
+}
