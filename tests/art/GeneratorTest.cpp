@@ -1,0 +1,84 @@
+// The generator itself: the same files, byte for byte, on every run, and
+// every file loadable by the library the game loads them with.
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <unistd.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "ArtFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs artgen into a fresh folder and returns it.
+fs::path runArtgen(const std::string& tag)
+{
+    const fs::path dir = fs::temp_directory_path() / ("vorthane-art-" + tag + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string command = std::string("\"") + ARTGEN_PATH + "\" \"" + dir.string() + "\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return dir;
+}
+
+std::set<std::string> filesUnder(const fs::path& root)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            names.insert(fs::relative(entry.path(), root).generic_string());
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(Generator, TwoRunsWriteTheSameFilesByteForByteAsInTheGameFolder)
+{
+    const fs::path first = runArtgen("first");
+    const fs::path second = runArtgen("second");
+    std::set<std::string> expected;
+    for (const std::string& name : allArtFiles()) {
+        expected.insert("gfx/" + name);
+    }
+    EXPECT_EQ(filesUnder(first), expected);
+    EXPECT_EQ(filesUnder(second), expected);
+    for (const std::string& name : expected) {
+        const auto a = readBytes((first / name).string());
+        const auto b = readBytes((second / name).string());
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_TRUE(a == b) << name << " differs between two runs";
+        // The build must have drawn the game's copy again after the last
+        // change to the generator.
+        EXPECT_TRUE(a == readBytes((fs::path(gameDir()) / name).string())) << name << " in the game folder is stale";
+    }
+    fs::remove_all(first);
+    fs::remove_all(second);
+}
+
+TEST(Generator, EveryPictureLoadsThroughSdlImageWithTheExpectedPixelFormat)
+{
+    for (const std::string& name : allArtFiles()) {
+        if (fs::path(name).extension() != ".png") {
+            continue;
+        }
+        SDL_Surface* surface = IMG_Load(gfxPath(name).c_str());
+        ASSERT_NE(surface, nullptr) << name << ": " << IMG_GetError();
+        const Picture p = readPicture(gfxPath(name));
+        EXPECT_EQ(surface->w, p.width) << name;
+        EXPECT_EQ(surface->h, p.height) << name;
+        // Colour-keyed sprites must come without alpha, or SDL would blend
+        // by it and ignore the key; the flash and the tiles need their alpha.
+        const bool hasAlpha = surface->format->Amask != 0;
+        EXPECT_EQ(hasAlpha, p.colourType == pngRgba) << name;
+        SDL_FreeSurface(surface);
+    }
+}

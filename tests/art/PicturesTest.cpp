@@ -1,0 +1,98 @@
+// The full-screen pictures and the status panel plate, against where the
+// game writes its own text and bars over them.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ArtFiles.h"
+
+namespace {
+
+struct Region {
+    double mean = 0;
+    double spread = 0;     // standard deviation of the brightness
+    double saturation = 0; // mean of (largest - smallest channel)
+};
+
+Region measure(const Picture& p, int x0, int y0, int x1, int y1)
+{
+    Region r;
+    double sum = 0;
+    double squares = 0;
+    double chroma = 0;
+    int n = 0;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const Pixel& px = p.at(x, y);
+            const double l = luminance(px);
+            sum += l;
+            squares += l * l;
+            chroma += std::max({px.r, px.g, px.b}) - std::min({px.r, px.g, px.b});
+            ++n;
+        }
+    }
+    r.mean = sum / n;
+    r.spread = std::sqrt(std::max(0.0, squares / n - r.mean * r.mean));
+    r.saturation = chroma / n;
+    return r;
+}
+
+} // namespace
+
+TEST(Pictures, ScreensAndPlateHaveTheirSizes)
+{
+    struct Expected {
+        const char* name;
+        int width;
+        int height;
+    };
+    for (const Expected& e : {Expected{"title.png", 800, 600}, Expected{"win.png", 800, 600},
+                              Expected{"lose.png", 800, 600}, Expected{"steelplate.png", 800, 60}}) {
+        const Picture p = readPicture(gfxPath(e.name));
+        SCOPED_TRACE(e.name);
+        ASSERT_GT(p.width, 0);
+        EXPECT_EQ(p.width, e.width);
+        EXPECT_EQ(p.height, e.height);
+        EXPECT_EQ(p.bitDepth, 8);
+        EXPECT_TRUE(p.colourType == pngRgb || p.colourType == pngRgba);
+    }
+}
+
+TEST(Pictures, TitleKeepsACalmDarkBandForThePrompt)
+{
+    // "Press Any Key To Begin" goes at y 520 in half-opaque white.
+    const Picture title = readPicture(gfxPath("title.png"));
+    ASSERT_EQ(title.width, 800);
+    const Region band = measure(title, 0, 505, 799, 560);
+    EXPECT_LT(band.mean, 40);
+    EXPECT_LT(band.spread, 8);
+    // Something is drawn above it: a flat picture would pass the band test.
+    EXPECT_GT(measure(title, 0, 0, 799, 480).spread, 20);
+}
+
+TEST(Pictures, PlateIsLightPlainMetalWhereTheScoreIsWritten)
+{
+    // The score goes in half-opaque black from x 650 at plate row 19 (screen
+    // y 559), one font cell high.
+    const Picture plate = readPicture(gfxPath("steelplate.png"));
+    ASSERT_EQ(plate.width, 800);
+    ASSERT_EQ(plate.height, 60);
+    const Region score = measure(plate, 650, 19, 799, 43);
+    EXPECT_GT(score.mean, 120);
+    EXPECT_LT(score.mean, 215);
+    EXPECT_LT(score.saturation, 25);
+    EXPECT_LT(score.spread, 20);
+}
+
+TEST(Pictures, VictoryIsMuchBrighterThanDefeat)
+{
+    // Gold for victory, blood and smoke for defeat.
+    const Picture win = readPicture(gfxPath("win.png"));
+    const Picture lose = readPicture(gfxPath("lose.png"));
+    ASSERT_EQ(win.width, 800);
+    ASSERT_EQ(lose.width, 800);
+    EXPECT_GT(measure(win, 0, 0, 799, 599).mean, measure(lose, 0, 0, 799, 599).mean + 25);
+}

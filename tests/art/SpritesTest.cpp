@@ -1,0 +1,341 @@
+// The sprite frames against what the game assumes about them: formats and
+// sizes, the colour key, where barrels point, and that everything the game
+// draws over a vehicle stays inside the vehicle's save-under rectangle.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ArtFiles.h"
+
+namespace {
+
+// The game's own tables, written out again here so a mistake in the
+// generator's copy cannot hide itself.
+constexpr float a = 0.40824830f;
+constexpr float b = 0.70710677f;
+constexpr float c = 0.91287094f;
+constexpr std::array<float, 16> headingX = {0, a, b, c, 1, c, b, a, 0, -a, -b, -c, -1, -c, -b, -a};
+constexpr std::array<float, 16> headingY = {-1, -c, -b, -a, 0, a, b, c, 1, c, b, a, 0, -a, -b, -c};
+
+struct Point {
+    int x;
+    int y;
+};
+
+constexpr std::array<Point, 8> jeepGunMounts = {
+    {{23, 28}, {15, 26}, {14, 22}, {13, 13}, {16, 10}, {28, 18}, {24, 16}, {29, 29}}};
+
+// Where the player's bullets start, by heading, for a W x H frame.
+Point playerMuzzle(int h, int w, int hh)
+{
+    const std::array<Point, 16> table = {{{w / 2, 0},
+                                          {3 * w / 4, 0},
+                                          {w, 0},
+                                          {w, hh / 4},
+                                          {w, hh / 2},
+                                          {w, 3 * hh / 4},
+                                          {w, hh},
+                                          {3 * w / 4, hh},
+                                          {w / 2, hh},
+                                          {w / 4, hh},
+                                          {0, hh},
+                                          {0, 3 * hh / 4},
+                                          {0, hh / 2},
+                                          {0, hh / 4},
+                                          {0, 0},
+                                          {w / 4, 0}}};
+    return table[static_cast<size_t>(h)];
+}
+
+Point enemyMuzzle(int k, int w, int h)
+{
+    const std::array<Point, 8> table = {
+        {{w / 2, 0}, {w, 0}, {w, h / 2}, {w, h}, {w / 2, h}, {0, h}, {0, h / 2}, {0, 0}}};
+    return table[static_cast<size_t>(k)];
+}
+
+// Clockwise angle from "up", in degrees, of a screen vector.
+double bearing(double dx, double dy) { return std::atan2(dx, -dy) * 180.0 / M_PI; }
+
+double angleBetween(double x, double y)
+{
+    double d = std::fmod(std::abs(x - y), 360.0);
+    return d > 180 ? 360 - d : d;
+}
+
+struct Tip {
+    double x;
+    double y;
+    double reach;
+};
+
+// The far end of the sprite along a direction from the frame's middle: the
+// centroid of the sprite pixels that reach within 1.5 pixels of the farthest.
+Tip tipAlong(const Picture& p, double dx, double dy)
+{
+    const double cx = p.width / 2.0;
+    const double cy = p.height / 2.0;
+    double best = -1e9;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (!isKey(p.at(x, y))) {
+                best = std::max(best, (x + 0.5 - cx) * dx + (y + 0.5 - cy) * dy);
+            }
+        }
+    }
+    double sx = 0;
+    double sy = 0;
+    int n = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (!isKey(p.at(x, y)) && (x + 0.5 - cx) * dx + (y + 0.5 - cy) * dy >= best - 1.5) {
+                sx += x + 0.5;
+                sy += y + 0.5;
+                ++n;
+            }
+        }
+    }
+    return {sx / n, sy / n, best};
+}
+
+struct FrameSet {
+    const char* set;
+    int count;
+};
+
+constexpr FrameSet frameSets[] = {
+    {"player", 16}, {"enemy/tank", 8}, {"enemy/jeep", 8}, {"enemy/jeep/gun", 8}, {"explosion", 8}};
+
+Picture frame(const std::string& set, int i) { return readPicture(gfxPath(set + "/" + std::to_string(i) + ".png")); }
+
+} // namespace
+
+TEST(SpriteFrames, EverySetIsCompleteInOneSizeAsRgbWithoutAlpha)
+{
+    for (const FrameSet& s : frameSets) {
+        const Picture first = frame(s.set, 0);
+        ASSERT_GT(first.width, 0) << s.set << "/0.png is missing or unreadable";
+        for (int i = 0; i < s.count; ++i) {
+            const Picture p = frame(s.set, i);
+            SCOPED_TRACE(std::string(s.set) + "/" + std::to_string(i) + ".png");
+            ASSERT_GT(p.width, 0);
+            EXPECT_EQ(p.colourType, pngRgb);
+            EXPECT_EQ(p.bitDepth, 8);
+            EXPECT_EQ(p.width, first.width);
+            EXPECT_EQ(p.height, first.height);
+        }
+    }
+    for (const char* bullet : {"bullets/tankBullet.png", "bullets/jeepBullet.png"}) {
+        const Picture p = readPicture(gfxPath(bullet));
+        SCOPED_TRACE(bullet);
+        ASSERT_GT(p.width, 0);
+        EXPECT_EQ(p.colourType, pngRgb);
+        EXPECT_GE(p.width, 3);
+        EXPECT_LE(p.width, 8);
+        EXPECT_GE(p.height, 3);
+        EXPECT_LE(p.height, 8);
+    }
+    const Picture flash = readPicture(gfxPath("bullets/muzzleFlash.png"));
+    ASSERT_GT(flash.width, 0);
+    EXPECT_EQ(flash.colourType, pngRgba);
+}
+
+TEST(SpriteFrames, KeyedSpritesHaveNoNearWhiteFringeAndAreNotBlank)
+{
+    // A sprite pixel close to white but not exactly white would show as a
+    // pale speck around the silhouette once the key makes white see-through.
+    constexpr int leastDistanceFromWhite = 60;
+    for (const std::string& name : keyedSpriteFiles()) {
+        const Picture p = readPicture(gfxPath(name));
+        ASSERT_GT(p.width, 0) << name;
+        int solid = 0;
+        int fringe = 0;
+        for (const Pixel& px : p.pixels) {
+            if (isKey(px)) {
+                continue;
+            }
+            ++solid;
+            if (255 - std::min({px.r, px.g, px.b}) < leastDistanceFromWhite) {
+                ++fringe;
+            }
+        }
+        EXPECT_EQ(fringe, 0) << name;
+        EXPECT_GT(solid, 0) << name << " is blank";
+        EXPECT_GT(p.pixels.size() - static_cast<size_t>(solid), 0u) << name << " has no key colour at all";
+    }
+}
+
+TEST(SpriteFrames, VehiclesAreAbout40AndEnemiesStayWithin45)
+{
+    for (const FrameSet& s : {FrameSet{"player", 1}, FrameSet{"enemy/tank", 1}, FrameSet{"enemy/jeep", 1}}) {
+        const Picture p = frame(s.set, 0);
+        ASSERT_GT(p.width, 0) << s.set;
+        EXPECT_GE(p.width, 32) << s.set;
+        EXPECT_GE(p.height, 32) << s.set;
+        if (std::string(s.set) != "player") {
+            // The game leaves 45 pixels for enemies at the far edges.
+            EXPECT_LE(p.width, 45) << s.set;
+            EXPECT_LE(p.height, 45) << s.set;
+        }
+    }
+}
+
+TEST(SpriteFrames, ExplosionFitsInsideEveryVehicleFrame)
+{
+    // An explosion is erased by its vehicle's save-under, which is exactly
+    // the vehicle's first frame in size.
+    const Picture blast = frame("explosion", 0);
+    ASSERT_GT(blast.width, 0);
+    for (const char* set : {"player", "enemy/tank", "enemy/jeep"}) {
+        const Picture vehicle = frame(set, 0);
+        ASSERT_GT(vehicle.width, 0) << set;
+        EXPECT_LE(blast.width, vehicle.width) << set;
+        EXPECT_LE(blast.height, vehicle.height) << set;
+    }
+}
+
+TEST(SpriteFrames, JeepGunAndFlashStayInsideTheJeepForEveryHeadingAndGunDirection)
+{
+    const Picture jeep = frame("enemy/jeep", 0);
+    const Picture gun = frame("enemy/jeep/gun", 0);
+    const Picture flash = readPicture(gfxPath("bullets/muzzleFlash.png"));
+    ASSERT_GT(jeep.width, 0);
+    ASSERT_GT(gun.width, 0);
+    ASSERT_GT(flash.width, 0);
+    const int hw = gun.width / 2;
+    const int hh = gun.height / 2;
+    const std::array<Point, 8> flashOffsets = {
+        {{0, -hh}, {hw, -hh}, {hw, 0}, {hw, hh}, {0, hh}, {-hw, hh}, {-hw, 0}, {-hw, -hh}}};
+    auto inside = [&](int x, int y, int w, int h) {
+        return x >= 0 && y >= 0 && x + w - 1 <= jeep.width - 1 && y + h - 1 <= jeep.height - 1;
+    };
+    for (int k = 0; k < 8; ++k) {
+        const Point m = jeepGunMounts[static_cast<size_t>(k)];
+        for (int d = 0; d < 8; ++d) {
+            const Picture g = frame("enemy/jeep/gun", d);
+            EXPECT_TRUE(inside(m.x - g.width / 2, m.y - g.height / 2, g.width, g.height))
+                << "gun " << d << " on jeep heading " << k;
+            const Point o = flashOffsets[static_cast<size_t>(d)];
+            EXPECT_TRUE(inside(m.x + o.x, m.y + o.y, flash.width, flash.height))
+                << "flash of gun " << d << " on jeep heading " << k;
+        }
+    }
+}
+
+TEST(SpriteFrames, JeepGunRingIsCentredOnEachMount)
+{
+    for (int k = 0; k < 8; ++k) {
+        const Picture jeep = frame("enemy/jeep", k);
+        ASSERT_GT(jeep.width, 0);
+        const Point m = jeepGunMounts[static_cast<size_t>(k)];
+        // The game centres the gun on the mount point, the corner shared by
+        // pixels (m.x - 1 .. m.x, m.y - 1 .. m.y). The jeep must be solid all
+        // round it, with the ring's dark socket right there and its lighter
+        // collar around it; a ring drawn a pixel or two off the mount shows
+        // collar or body where the socket should be.
+        double socket = 0;
+        double collar = 0;
+        int collarCount = 0;
+        for (int y = m.y - 4; y < m.y + 4; ++y) {
+            for (int x = m.x - 4; x < m.x + 4; ++x) {
+                const Pixel& p = jeep.at(x, y);
+                EXPECT_FALSE(isKey(p)) << "jeep " << k << " has no body at (" << x << ", " << y << ")";
+                const double r = std::hypot(x + 0.5 - m.x, y + 0.5 - m.y);
+                if (r < 1) {
+                    socket = std::max(socket, luminance(p));
+                } else if (r > 2.5 && r < 3.5) {
+                    collar += luminance(p);
+                    ++collarCount;
+                }
+            }
+        }
+        EXPECT_LT(socket + 25, collar / collarCount) << "jeep " << k;
+    }
+}
+
+TEST(SpriteFrames, PlayerBarrelPointsExactlyAlongItsHeadingTowardsItsMuzzlePoint)
+{
+    for (int h = 0; h < 16; ++h) {
+        const Picture p = frame("player", h);
+        ASSERT_GT(p.width, 0);
+        const Tip tip = tipAlong(p, headingX[h], headingY[h]);
+        const double tipBearing = bearing(tip.x - p.width / 2.0, tip.y - p.height / 2.0);
+        const double heading = bearing(headingX[h], headingY[h]);
+        EXPECT_LT(angleBetween(tipBearing, heading), 4.0) << "heading " << h;
+        // A frame drawn a heading off (20 degrees or more) or turned the
+        // wrong way round fails; pixel rounding alone stays under 2 degrees.
+        EXPECT_LT(angleBetween(tipBearing, heading), 4.0) << "heading " << h;
+        EXPECT_GT(tip.reach, p.width * 0.4) << "heading " << h << ": the barrel should reach the frame's edge";
+        double nearest = 1e9;
+        int nearestHeading = -1;
+        for (int j = 0; j < 16; ++j) {
+            const Point m = playerMuzzle(j, p.width, p.height);
+            const double d =
+                angleBetween(tipBearing, bearing(m.x - p.width / 2.0, m.y - p.height / 2.0));
+            if (d < nearest) {
+                nearest = d;
+                nearestHeading = j;
+            }
+        }
+        EXPECT_EQ(nearestHeading, h) << "the barrel of frame " << h << " aims at another heading's muzzle point";
+    }
+}
+
+TEST(SpriteFrames, EnemyTankBarrelPointsAlongEveryOtherHeadingTowardsItsMuzzlePoint)
+{
+    for (int k = 0; k < 8; ++k) {
+        const Picture p = frame("enemy/tank", k);
+        ASSERT_GT(p.width, 0);
+        const Tip tip = tipAlong(p, headingX[2 * k], headingY[2 * k]);
+        const double tipBearing = bearing(tip.x - p.width / 2.0, tip.y - p.height / 2.0);
+        EXPECT_LT(angleBetween(tipBearing, k * 45.0), 4.0) << "frame " << k;
+        const Point m = enemyMuzzle(k, p.width, p.height);
+        EXPECT_LT(angleBetween(tipBearing, bearing(m.x - p.width / 2.0, m.y - p.height / 2.0)), 4.0)
+            << "frame " << k;
+        EXPECT_GT(tip.reach, p.width * 0.4) << "frame " << k;
+    }
+}
+
+TEST(SpriteFrames, JeepGunPointsAlongItsDirectionFromTheFrameMiddle)
+{
+    for (int d = 0; d < 8; ++d) {
+        const Picture p = frame("enemy/jeep/gun", d);
+        ASSERT_GT(p.width, 0);
+        const Tip tip = tipAlong(p, headingX[2 * d], headingY[2 * d]);
+        EXPECT_LT(angleBetween(bearing(tip.x - p.width / 2.0, tip.y - p.height / 2.0), d * 45.0), 8.0)
+            << "gun " << d;
+        // The pivot is the frame's middle: the gun reaches as far as the
+        // frame allows towards its direction and much less the other way.
+        const Tip back = tipAlong(p, -headingX[2 * d], -headingY[2 * d]);
+        EXPECT_GT(tip.reach, back.reach + 1.5) << "gun " << d;
+    }
+}
+
+TEST(SpriteFrames, ExplosionPlaysFromABrightFlashToALastWisp)
+{
+    // The game shows frames 7, 6, ..., 1.
+    std::array<double, 8> brightness{};
+    std::array<int, 8> cover{};
+    for (int i = 0; i < 8; ++i) {
+        const Picture p = frame("explosion", i);
+        ASSERT_GT(p.width, 0);
+        double sum = 0;
+        for (const Pixel& px : p.pixels) {
+            if (!isKey(px)) {
+                sum += luminance(px);
+                ++cover[static_cast<size_t>(i)];
+            }
+        }
+        ASSERT_GT(cover[static_cast<size_t>(i)], 0) << "explosion frame " << i << " is blank";
+        brightness[static_cast<size_t>(i)] = sum / cover[static_cast<size_t>(i)];
+    }
+    for (int i = 1; i < 7; ++i) {
+        EXPECT_GT(brightness[7], brightness[static_cast<size_t>(i)]) << "frame " << i << " outshines the flash";
+        EXPECT_GT(cover[static_cast<size_t>(i) + 1], cover[1]) << "frame 1 should be the thinnest wisp";
+    }
+}

@@ -1,0 +1,139 @@
+// Battlefield tiles: formats, the sizes the layout expects, and joins that do
+// not show where the game repeats a tile.
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ArtFiles.h"
+
+namespace {
+
+struct TileSize {
+    const char* name;
+    int minWidth;
+    int maxWidth;
+    int minHeight;
+    int maxHeight;
+};
+
+double difference(const Pixel& p, const Pixel& q)
+{
+    return (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a)) / 4.0;
+}
+
+// Mean difference across the join between the last column and the first,
+// where the game puts copies side by side, against the mean difference
+// between neighbouring columns inside the tile.
+double horizontalSeamRatio(const Picture& p)
+{
+    double inside = 0;
+    double seam = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x + 1 < p.width; ++x) {
+            inside += difference(p.at(x, y), p.at(x + 1, y));
+        }
+        seam += difference(p.at(p.width - 1, y), p.at(0, y));
+    }
+    inside /= static_cast<double>(p.height) * (p.width - 1);
+    seam /= p.height;
+    return seam / inside;
+}
+
+double verticalSeamRatio(const Picture& p)
+{
+    double inside = 0;
+    double seam = 0;
+    for (int x = 0; x < p.width; ++x) {
+        for (int y = 0; y + 1 < p.height; ++y) {
+            inside += difference(p.at(x, y), p.at(x, y + 1));
+        }
+        seam += difference(p.at(x, p.height - 1), p.at(x, 0));
+    }
+    inside /= static_cast<double>(p.width) * (p.height - 1);
+    seam /= p.width;
+    return seam / inside;
+}
+
+} // namespace
+
+TEST(Tiles, AreRgbaInTheSizesTheBattlefieldLayoutExpects)
+{
+    const TileSize sizes[] = {
+        {"map/grass.png", 64, 256, 64, 256},
+        // x 800..887 of the battlefield; the wire's gap ends at 887.
+        {"map/road.png", 84, 88, 32, 640},
+        {"map/largeCrater.png", 80, 120, 55, 85},
+        {"map/smallCrater.png", 30, 50, 22, 38},
+        {"map/barbedWire.png", 24, 40, 8, 16},
+        {"map/guardHouse.png", 90, 100, 50, 70},
+    };
+    for (const TileSize& s : sizes) {
+        const Picture p = readPicture(gfxPath(s.name));
+        SCOPED_TRACE(s.name);
+        ASSERT_GT(p.width, 0);
+        EXPECT_EQ(p.colourType, pngRgba);
+        EXPECT_EQ(p.bitDepth, 8);
+        EXPECT_GE(p.width, s.minWidth);
+        EXPECT_LE(p.width, s.maxWidth);
+        EXPECT_GE(p.height, s.minHeight);
+        EXPECT_LE(p.height, s.maxHeight);
+    }
+}
+
+TEST(Tiles, GrassIsOpaqueAndRoadCoversItsColumn)
+{
+    const Picture grass = readPicture(gfxPath("map/grass.png"));
+    ASSERT_GT(grass.width, 0);
+    for (const Pixel& p : grass.pixels) {
+        ASSERT_EQ(p.a, 255) << "grass is the bottom layer and must hide the black under it";
+    }
+    const Picture road = readPicture(gfxPath("map/road.png"));
+    ASSERT_GT(road.width, 0);
+    for (int y = 0; y < road.height; ++y) {
+        for (int x = 8; x < road.width - 8; ++x) {
+            ASSERT_EQ(road.at(x, y).a, 255) << "grass shows through the road at (" << x << ", " << y << ")";
+        }
+    }
+}
+
+TEST(Tiles, OverlaysLetTheGrassShowAroundThem)
+{
+    for (const char* name : {"map/largeCrater.png", "map/smallCrater.png", "map/barbedWire.png", "map/guardHouse.png"}) {
+        const Picture p = readPicture(gfxPath(name));
+        ASSERT_GT(p.width, 0) << name;
+        int clear = 0;
+        int solid = 0;
+        for (const Pixel& px : p.pixels) {
+            clear += px.a == 0;
+            solid += px.a == 255;
+        }
+        EXPECT_GT(clear, 0) << name << " would paint a rectangle over the grass";
+        EXPECT_GT(solid, 0) << name << " has nothing fully drawn";
+    }
+    for (const char* name : {"map/largeCrater.png", "map/smallCrater.png"}) {
+        const Picture p = readPicture(gfxPath(name));
+        for (const auto& [x, y] : {std::pair<int, int>{0, 0}, {p.width - 1, 0}, {0, p.height - 1}, {p.width - 1, p.height - 1}}) {
+            EXPECT_EQ(p.at(x, y).a, 0) << name << " corner (" << x << ", " << y << ") shows the tile's box";
+        }
+    }
+}
+
+TEST(Tiles, RepeatedTilesJoinWithoutSeams)
+{
+    // A seam shows when the jump across the join is well above the usual
+    // change from one pixel to the next.
+    constexpr double worstRatio = 1.6;
+    const Picture grass = readPicture(gfxPath("map/grass.png"));
+    const Picture road = readPicture(gfxPath("map/road.png"));
+    const Picture wire = readPicture(gfxPath("map/barbedWire.png"));
+    ASSERT_GT(grass.width, 0);
+    ASSERT_GT(road.width, 0);
+    ASSERT_GT(wire.width, 0);
+    EXPECT_LT(horizontalSeamRatio(grass), worstRatio);
+    EXPECT_LT(verticalSeamRatio(grass), worstRatio);
+    EXPECT_LT(verticalSeamRatio(road), worstRatio);
+    EXPECT_LT(horizontalSeamRatio(wire), worstRatio);
+}

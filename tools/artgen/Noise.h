@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "Xorshift.h"
+
+// Smooth value noise that wraps around: sampling at u and at u + period gives
+// the same value, so textures made from it tile without seams.
+class PeriodicNoise {
+public:
+    PeriodicNoise(int periodX, int periodY, Xorshift& rng);
+
+    // Value in 0..1 at lattice coordinates (u, v).
+    double at(double u, double v) const;
+
+private:
+    double lattice(int i, int j) const;
+
+    int periodX;
+    int periodY;
+    std::vector<double> values;
+};
+
+// Several octaves of PeriodicNoise over a tile of the given pixel size, each
+// octave's lattice dividing the tile evenly. Returns 0..1.
+class TileNoise {
+public:
+    TileNoise(int width, int height, int coarsestCells, int octaves, Xorshift& rng);
+
+    double at(double x, double y) const;
+
+private:
+    int width;
+    int height;
+    std::vector<PeriodicNoise> layers;
+    std::vector<int> cells;
+};

@@ -1,0 +1,413 @@
+#include "Terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Noise.h"
+#include "Palette.h"
+#include "Shading.h"
+#include "Xorshift.h"
+
+namespace {
+
+constexpr int grassSize = 256;
+constexpr int roadWidth = 88;
+constexpr int roadHeight = 128;
+
+std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
+
+double smoothstep(double edge0, double edge1, double x)
+{
+    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+// Draws `draw` at every offset by whole tile sizes around the tile, so
+// anything crossing an edge comes back in on the opposite one.
+template <typename Draw>
+void wrapped(cairo_t* cr, int w, int h, bool wrapX, Draw draw)
+{
+    for (int oy = -1; oy <= 1; ++oy) {
+        for (int ox = wrapX ? -1 : 0; ox <= (wrapX ? 1 : 0); ++ox) {
+            cairo_save(cr);
+            cairo_translate(cr, ox * w, oy * h);
+            draw(cr);
+            cairo_restore(cr);
+        }
+    }
+}
+
+struct Blade {
+    Vec2 root;
+    Vec2 tip;
+    bool bright;
+};
+
+std::vector<Blade> scatterBlades(Xorshift& rng, int count, double x0, double x1, double height, double lengthMin,
+                                 double lengthMax)
+{
+    std::vector<Blade> blades;
+    for (int i = 0; i < count; ++i) {
+        const Vec2 root = {rng.range(x0, x1), rng.range(0, height)};
+        const double a = rng.range(-0.7, 0.7);
+        const double len = rng.range(lengthMin, lengthMax);
+        blades.push_back({root, root + Vec2{std::sin(a) * len, -std::cos(a) * len}, rng.uniform() < 0.55});
+    }
+    return blades;
+}
+
+// Each blade casts a dark stroke down-right of itself, away from the light.
+void drawBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour brightColour, Colour darkColour)
+{
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, 0.9);
+    for (const Blade& b : blades) {
+        setSource(cr, scaled(palette::grassDark, 0.7), 0.55);
+        cairo_move_to(cr, b.root.x + shadowOffset.x * 0.8, b.root.y + shadowOffset.y * 0.8);
+        cairo_line_to(cr, b.tip.x + shadowOffset.x * 0.8, b.tip.y + shadowOffset.y * 0.8);
+        cairo_stroke(cr);
+    }
+    for (const Blade& b : blades) {
+        setSource(cr, b.bright ? brightColour : darkColour, 0.9);
+        cairo_move_to(cr, b.root.x, b.root.y);
+        cairo_line_to(cr, b.tip.x, b.tip.y);
+        cairo_stroke(cr);
+    }
+}
+
+} // namespace
+
+Raster grassTile()
+{
+    Xorshift rng(0x6A55u);
+    // Broad light and dark patches kept faint, so the repeat of the tile
+    // does not show as a grid across the battlefield.
+    const TileNoise broad(grassSize, grassSize, 4, 4, rng);
+    const TileNoise fine(grassSize, grassSize, 32, 2, rng);
+    Raster base(grassSize, grassSize);
+    for (int y = 0; y < grassSize; ++y) {
+        for (int x = 0; x < grassSize; ++x) {
+            const double n = smoothstep(0.15, 0.85, broad.at(x, y));
+            const double speckle = (fine.at(x, y) - 0.5) * 0.18 + rng.range(-0.035, 0.035);
+            const Colour c = scaled(mix(palette::grassDark, palette::grassLight, n * 0.45 + 0.25), 1 + speckle);
+            base.at(x, y) = {channel(c.r), channel(c.g), channel(c.b), 255};
+        }
+    }
+    SurfacePtr surface = toSurface(base);
+    ContextPtr context(cairo_create(surface.get()));
+    cairo_t* cr = context.get();
+
+    // A few bare patches and some clover, kept faint so sprites stay clear.
+    for (int i = 0; i < 14; ++i) {
+        const Vec2 at = {rng.range(0, grassSize), rng.range(0, grassSize)};
+        const double r = rng.range(3, 7);
+        wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) {
+            PatternPtr patch(cairo_pattern_create_radial(at.x, at.y, 0, at.x, at.y, r));
+            addStop(patch.get(), 0, palette::earth, 0.45);
+            addStop(patch.get(), 1, palette::earth, 0);
+            cairo_set_source(c, patch.get());
+            cairo_arc(c, at.x, at.y, r, 0, 2 * M_PI);
+            cairo_fill(c);
+        });
+    }
+    const std::vector<Blade> blades = scatterBlades(rng, 2100, 0, grassSize, grassSize, 2.0, 4.5);
+    wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) {
+        drawBlades(c, blades, mix(palette::grassLight, rgb(170, 190, 100), 0.35), scaled(palette::grassDark, 0.85));
+    });
+    for (int i = 0; i < 24; ++i) {
+        const Vec2 at = {rng.range(0, grassSize), rng.range(0, grassSize)};
+        const Colour petal = i % 2 == 0 ? rgb(214, 196, 80) : rgb(190, 170, 200);
+        wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) { fillDome(c, at, 0.9, petal, worldLight, 0.6); });
+    }
+    Raster out = toRaster(surface.get());
+    for (Rgba& p : out.pixels) {
+        p.a = 255;
+    }
+    return out;
+}
+
+Raster roadTile()
+{
+    Xorshift rng(0x70ADu);
+    const TileNoise broad(roadWidth, roadHeight, 2, 4, rng);
+    const PeriodicNoise leftEdge(1, 8, rng);
+    const PeriodicNoise rightEdge(1, 8, rng);
+    Raster base(roadWidth, roadHeight);
+    for (int y = 0; y < roadHeight; ++y) {
+        // The verge wanders a little; the noise repeats every tile height so
+        // consecutive tiles meet.
+        const double v = y * 8.0 / roadHeight;
+        const double left = 1.5 + 3.5 * leftEdge.at(0, v);
+        const double right = roadWidth - 1.5 - 3.5 * rightEdge.at(0, v);
+        for (int x = 0; x < roadWidth; ++x) {
+            const double cx = x + 0.5;
+            const double alpha = smoothstep(left - 1.5, left + 1.5, cx) * (1 - smoothstep(right - 1.5, right + 1.5, cx));
+            double shade = 0.9 + 0.2 * broad.at(x, y) + rng.range(-0.04, 0.04);
+            // Two worn ruts where wheels and tracks run, with a raised crown
+            // between them.
+            for (double rut : {24.0, 64.0}) {
+                const double d = std::abs(cx - rut);
+                shade -= 0.12 * (1 - smoothstep(2.0, 6.0, d));
+            }
+            shade -= 0.1 * (1 - smoothstep(0, 8, std::min(cx - left, right - cx)));
+            const Colour c = scaled(palette::dirt, shade);
+            base.at(x, y) = {channel(c.r), channel(c.g), channel(c.b), channel(alpha)};
+        }
+    }
+    SurfacePtr surface = toSurface(base);
+    ContextPtr context(cairo_create(surface.get()));
+    cairo_t* cr = context.get();
+    // Painting only where the road already is keeps the verge soft.
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+
+    // Tread marks pressed into the ruts, spaced to divide the tile height.
+    setSource(cr, scaled(palette::dirt, 0.72), 0.35);
+    cairo_set_line_width(cr, 1.0);
+    for (double rut : {24.0, 64.0}) {
+        for (int y = 0; y < roadHeight; y += 4) {
+            cairo_move_to(cr, rut - 4.5, y + 0.5);
+            cairo_line_to(cr, rut + 4.5, y + 0.5);
+        }
+    }
+    cairo_stroke(cr);
+
+    for (int i = 0; i < 70; ++i) {
+        const Vec2 at = {rng.range(7, roadWidth - 7), rng.range(0, roadHeight)};
+        const double r = rng.range(0.6, 1.4);
+        const Colour stone = scaled(mix(palette::dirt, rgb(150, 146, 136), rng.uniform()), rng.range(0.8, 1.15));
+        wrapped(cr, roadWidth, roadHeight, false, [&](cairo_t* c) {
+            setSource(c, palette::earthDark, 0.45);
+            cairo_arc(c, at.x + 0.6, at.y + 0.6, r, 0, 2 * M_PI);
+            cairo_fill(c);
+            fillDome(c, at, r, stone, worldLight, 0.7);
+        });
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+
+    // Grass creeping in over both verges.
+    const std::vector<Blade> left = scatterBlades(rng, 60, 0, 7, roadHeight, 2.0, 4.0);
+    const std::vector<Blade> right = scatterBlades(rng, 60, roadWidth - 7, roadWidth, roadHeight, 2.0, 4.0);
+    wrapped(cr, roadWidth, roadHeight, false, [&](cairo_t* c) {
+        drawBlades(c, left, palette::grassLight, palette::grassDark);
+        drawBlades(c, right, palette::grassLight, palette::grassDark);
+    });
+    return toRaster(surface.get());
+}
+
+namespace {
+
+Raster crater(int w, int h, std::uint64_t seed, int clods)
+{
+    Xorshift rng(seed);
+    Canvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+    const Vec2 centre = {w / 2.0, h / 2.0};
+    const double rx = w / 2.0;
+    const double ry = h / 2.0;
+
+    // Scorched ground fading out to the tile's edge.
+    cairo_save(cr);
+    cairo_translate(cr, centre.x, centre.y);
+    cairo_scale(cr, rx, ry);
+    PatternPtr halo(cairo_pattern_create_radial(0, 0, 0, 0, 0, 1));
+    addStop(halo.get(), 0.5, palette::scorch, 0.7);
+    addStop(halo.get(), 0.75, palette::scorch, 0.35);
+    addStop(halo.get(), 1, palette::scorch, 0);
+    cairo_set_source(cr, halo.get());
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    // Blast streaks thrown out from the middle.
+    for (int i = 0; i < 14; ++i) {
+        const double a = rng.range(0, 2 * M_PI);
+        const double reach = rng.range(0.75, 0.97);
+        const double spread = rng.range(0.04, 0.09);
+        setSource(cr, palette::scorch, 0.35);
+        cairo_move_to(cr, std::cos(a - spread) * 0.5, std::sin(a - spread) * 0.5);
+        cairo_line_to(cr, std::cos(a) * reach, std::sin(a) * reach);
+        cairo_line_to(cr, std::cos(a + spread) * 0.5, std::sin(a + spread) * 0.5);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+
+    // Thrown-up rim, then the bowl inside it.
+    cairo_save(cr);
+    cairo_translate(cr, centre.x, centre.y);
+    cairo_scale(cr, rx * 0.7, ry * 0.7);
+    PatternPtr rim(cairo_pattern_create_radial(-0.25, -0.3, 0.1, 0, 0, 1));
+    addStop(rim.get(), 0, lit(palette::earth, 0.5));
+    addStop(rim.get(), 0.7, palette::earth);
+    addStop(rim.get(), 1, lit(palette::earth, -0.5));
+    cairo_set_source(cr, rim.get());
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    fillBowl(cr, centre, rx * 0.52, ry * 0.52, palette::earthDark, worldLight);
+    fillBowl(cr, centre + Vec2{0.6, 0.6}, rx * 0.22, ry * 0.22, scaled(palette::earthDark, 0.7), worldLight);
+
+    for (int i = 0; i < clods; ++i) {
+        const double a = rng.range(0, 2 * M_PI);
+        const double d = rng.range(0.62, 0.9);
+        const Vec2 at = centre + Vec2{std::cos(a) * rx * d, std::sin(a) * ry * d};
+        const double r = rng.range(0.7, 1.7);
+        setSource(cr, palette::scorch, 0.5);
+        cairo_arc(cr, at.x + 0.7, at.y + 0.7, r, 0, 2 * M_PI);
+        cairo_fill(cr);
+        fillDome(cr, at, r, rng.uniform() < 0.5 ? palette::earth : palette::dirt, worldLight, 0.8);
+    }
+    return toRaster(canvas.surface());
+}
+
+} // namespace
+
+Raster largeCrater() { return crater(100, 70, 0xC4A7E4u, 26); }
+
+Raster smallCrater() { return crater(40, 30, 0x5C4A7Eu, 9); }
+
+Raster barbedWire()
+{
+    constexpr int w = 32;
+    constexpr int h = 12;
+    constexpr double pitch = 8; // divides the piece, so coils run on across joins
+    Canvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+
+    // A concertina coil seen from above: overlapping loops, the far half of
+    // each in shade, the near half catching the light.
+    auto halfLoops = [&](double from, double to, Vec2 shift) {
+        cairo_new_path(cr);
+        for (double x = -pitch; x < w + pitch; x += pitch) {
+            cairo_save(cr);
+            cairo_translate(cr, x + 4 + shift.x, 6 + shift.y);
+            cairo_scale(cr, 7.2, 4.4);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 0, 0, 1, from, to);
+            cairo_restore(cr);
+        }
+    };
+    const Colour wire = rgb(104, 106, 112);
+    halfLoops(0, 2 * M_PI, shadowOffset * 1.6);
+    setSource(cr, palette::scorch, 0.4);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+    halfLoops(M_PI, 2 * M_PI, {0, 0});
+    setSource(cr, scaled(wire, 0.7));
+    cairo_set_line_width(cr, 0.9);
+    cairo_stroke(cr);
+    halfLoops(0, M_PI, {0, 0});
+    setSource(cr, wire);
+    cairo_set_line_width(cr, 1.1);
+    cairo_stroke(cr);
+    halfLoops(0.2, 1.4, {-0.2, -0.3});
+    setSource(cr, rgb(206, 208, 214), 0.8);
+    cairo_set_line_width(cr, 0.45);
+    cairo_stroke(cr);
+
+    // Barbs where the loops cross.
+    setSource(cr, rgb(60, 62, 66));
+    cairo_set_line_width(cr, 0.7);
+    for (double x = 0; x < w; x += pitch) {
+        cairo_move_to(cr, x - 1.2, 9.2);
+        cairo_line_to(cr, x + 1.2, 11.2);
+        cairo_move_to(cr, x + 1.2, 9.2);
+        cairo_line_to(cr, x - 1.2, 11.2);
+    }
+    cairo_stroke(cr);
+    return toRaster(canvas.surface());
+}
+
+namespace {
+
+void sandbag(cairo_t* cr, Vec2 at, double w, double h)
+{
+    const Colour burlap = rgb(164, 144, 100);
+    setSource(cr, palette::scorch, 0.45);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, at.x + 0.9, at.y + 0.9);
+    cairo_scale(cr, w / 2, h / 2);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, at.x, at.y);
+    cairo_scale(cr, w / 2, h / 2);
+    PatternPtr bag(cairo_pattern_create_radial(-0.35, -0.45, 0.05, 0, 0, 1));
+    addStop(bag.get(), 0, lit(burlap, 0.6));
+    addStop(bag.get(), 0.6, burlap);
+    addStop(bag.get(), 1, lit(burlap, -0.6));
+    cairo_set_source(cr, bag.get());
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+} // namespace
+
+Raster guardHouse()
+{
+    constexpr int w = 96;
+    constexpr int h = 64;
+    Canvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+
+    // Soft shadow of the hut, cast down and to the right.
+    for (int i = 0; i < 4; ++i) {
+        setSource(cr, palette::scorch, 0.14);
+        cairo_rectangle(cr, 22 + 4 - i, 4 + 4 - i, 56 + 2 * i, 40 + 2 * i);
+        cairo_fill(cr);
+    }
+
+    // Corrugated roof pitched along a ridge: the north slope faces the light.
+    const Colour roof = rgb(132, 72, 50);
+    const double ridge = 24;
+    fillLitRect(cr, 20, 3, 58, ridge - 3, lit(roof, 0.55), worldLight, 0.8);
+    fillLitRect(cr, 20, ridge, 58, 42 - ridge, lit(roof, -0.45), worldLight, 0.8);
+    cairo_set_line_width(cr, 0.8);
+    for (double x = 22.5; x < 77; x += 3) {
+        setSource(cr, scaled(roof, 0.62), 0.8);
+        cairo_move_to(cr, x, 3.8);
+        cairo_line_to(cr, x, 41.2);
+        cairo_stroke(cr);
+        setSource(cr, lit(roof, 0.7), 0.45);
+        cairo_move_to(cr, x - 1, 3.8);
+        cairo_line_to(cr, x - 1, ridge - 0.5);
+        cairo_stroke(cr);
+    }
+    strokeLitBar(cr, {19.5, ridge}, {78.5, ridge}, 2.6, rgb(96, 90, 84), worldLight);
+    // Rust streaks and a stove pipe.
+    setSource(cr, rgb(96, 48, 30), 0.5);
+    cairo_rectangle(cr, 31, 27, 6, 12);
+    cairo_rectangle(cr, 60, 8, 5, 10);
+    cairo_fill(cr);
+    setSource(cr, palette::scorch, 0.5);
+    cairo_arc(cr, 66.8, 33.8, 2.6, 0, 2 * M_PI);
+    cairo_fill(cr);
+    fillDome(cr, {66, 33}, 2.6, rgb(70, 70, 72), worldLight);
+    setSource(cr, rgb(30, 30, 30));
+    cairo_arc(cr, 66, 33, 1.2, 0, 2 * M_PI);
+    cairo_fill(cr);
+
+    // Sandbag walls either side of the gate, two staggered rows.
+    for (int row = 0; row < 2; ++row) {
+        const double y = 49 + row * 4.5;
+        const double shift = row * 3.5;
+        for (double x = 5 + shift; x < 36; x += 7) {
+            sandbag(cr, {x, y}, 7.2, 4.6);
+        }
+        for (double x = 63 + shift; x < 93; x += 7) {
+            sandbag(cr, {x, y}, 7.2, 4.6);
+        }
+    }
+
+    // The raised barrier boom, striped so it shows from afar.
+    setSource(cr, palette::scorch, 0.45);
+    cairo_rectangle(cr, 36.8, 58.8, 24, 3);
+    cairo_fill(cr);
+    for (int i = 0; i < 6; ++i) {
+        const Colour stripe = i % 2 == 0 ? rgb(200, 40, 30) : rgb(232, 228, 220);
+        fillLitRect(cr, 36 + i * 4, 57.5, 4, 2.6, stripe, worldLight, 0.4);
+    }
+    fillDome(cr, {36, 58.8}, 2.2, rgb(80, 80, 84), worldLight);
+    return toRaster(canvas.surface());
+}

@@ -1,0 +1,105 @@
+// artgen: draws every picture and the bitmap font the game reads.
+//
+//   artgen OUTDIR                          writes OUTDIR/gfx/...
+//   artgen --contact-sheet GAMEDIR SHEET   one PNG showing all of GAMEDIR/gfx
+//
+// Everything is drawn here from code; the only outside input is the DejaVu
+// font file, for lettering and the glyph sheet.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ContactSheet.h"
+#include "Effects.h"
+#include "FontFace.h"
+#include "GlyphSheet.h"
+#include "Pictures.h"
+#include "PngFile.h"
+#include "Terrain.h"
+#include "Vehicles.h"
+
+#ifndef ARTGEN_FONT_FILE
+#error "ARTGEN_FONT_FILE must name the TrueType font"
+#endif
+
+namespace {
+
+constexpr const char* fontFile = ARTGEN_FONT_FILE;
+
+void writeFrames(const std::vector<Raster>& frames, const std::filesystem::path& dir)
+{
+    std::filesystem::create_directories(dir);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        writeRgbPng(frames[i], (dir / (std::to_string(i) + ".png")).string());
+    }
+}
+
+void generate(const std::filesystem::path& out)
+{
+    const FreeType freeType;
+    const FontFace lettering(freeType, fontFile);
+    const std::filesystem::path gfx = out / "gfx";
+
+    std::filesystem::create_directories(gfx);
+    writeRgbPng(titlePicture(lettering), (gfx / "title.png").string());
+    writeRgbPng(victoryPicture(lettering), (gfx / "win.png").string());
+    writeRgbPng(defeatPicture(lettering), (gfx / "lose.png").string());
+    writeRgbPng(steelPlate(lettering), (gfx / "steelplate.png").string());
+
+    writeFrames(playerFrames(), gfx / "player");
+    writeFrames(enemyTankFrames(), gfx / "enemy" / "tank");
+    writeFrames(jeepFrames(), gfx / "enemy" / "jeep");
+    writeFrames(jeepGunFrames(), gfx / "enemy" / "jeep" / "gun");
+    writeFrames(explosionFrames(), gfx / "explosion");
+
+    const std::filesystem::path bullets = gfx / "bullets";
+    std::filesystem::create_directories(bullets);
+    writeRgbPng(tankShell(), (bullets / "tankBullet.png").string());
+    writeRgbPng(jeepRound(), (bullets / "jeepBullet.png").string());
+    writeRgbaPng(muzzleFlash(), (bullets / "muzzleFlash.png").string());
+
+    const std::filesystem::path map = gfx / "map";
+    std::filesystem::create_directories(map);
+    writeRgbaPng(grassTile(), (map / "grass.png").string());
+    writeRgbaPng(roadTile(), (map / "road.png").string());
+    writeRgbaPng(largeCrater(), (map / "largeCrater.png").string());
+    writeRgbaPng(smallCrater(), (map / "smallCrater.png").string());
+    writeRgbaPng(barbedWire(), (map / "barbedWire.png").string());
+    writeRgbaPng(guardHouse(), (map / "guardHouse.png").string());
+
+    const std::filesystem::path font = gfx / "font";
+    std::filesystem::create_directories(font);
+    writeGlyphSheet(buildGlyphSheet(freeType, fontFile), font.string());
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen --contact-sheet GAMEDIR SHEET.png\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.size() == 1 && args[0] != "--contact-sheet") {
+            generate(args[0]);
+            return 0;
+        }
+        if (args.size() == 3 && args[0] == "--contact-sheet") {
+            const FreeType freeType;
+            const FontFace lettering(freeType, fontFile);
+            writeContactSheet(args[1], args[2], lettering);
+            return 0;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "artgen: %s\n", e.what());
+        return 1;
+    }
+    return usage();
+}
