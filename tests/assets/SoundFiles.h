@@ -48,8 +48,8 @@ inline std::string wav(int milliseconds, int rate = 22050)
     return out;
 }
 
-// The smallest FastTracker 2 module: two channels, one empty pattern of 64
-// rows, one instrument without samples.
+// A tiny FastTracker 2 module: two channels, one empty pattern of 64 rows,
+// one instrument with a silent sample.
 inline std::string xm()
 {
     std::string out;
@@ -73,11 +73,27 @@ inline std::string xm()
     putLittle(out, 0, 1);
     putLittle(out, 64, 2);
     putLittle(out, 0, 2);
-    // Instrument 1: a 29-byte header and no samples.
-    putLittle(out, 29, 4);
+    // Instrument 1: one silent sample of 16 bytes (a module without any
+    // sample is refused). The header is the usual 263 bytes, zero past the
+    // fields that matter.
+    const std::size_t instrumentStart = out.size();
+    putLittle(out, 263, 4);
     putText(out, "silence", 22);
+    putLittle(out, 0, 1);  // type
+    putLittle(out, 1, 2);  // samples
+    putLittle(out, 40, 4); // size of a sample header
+    out.resize(instrumentStart + 263, '\0');
+    putLittle(out, 16, 4); // sample length in bytes
+    putLittle(out, 0, 4);  // loop start
+    putLittle(out, 0, 4);  // loop length
+    putLittle(out, 32, 1); // volume
+    putLittle(out, 0, 1);  // fine tune
+    putLittle(out, 0, 1);  // 8-bit, no loop
+    putLittle(out, 128, 1); // panning
+    putLittle(out, 0, 1);  // relative note
     putLittle(out, 0, 1);
-    putLittle(out, 0, 2);
+    putText(out, "silence", 22);
+    out += std::string(16, '\0'); // delta-coded silence
     return out;
 }
 

@@ -69,11 +69,34 @@ inline testing_support::ScratchDir& childScratch()
     std::exit(0);
 }
 
-// Sends the standard output to standard error, where the parent reads it.
-inline void mergeOutputIntoErrors()
-{
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-}
+// Catches what the child writes on the standard output (the parent sees
+// only standard error): everything from construction to `text()`.
+class StandardOutput {
+public:
+    explicit StandardOutput(const std::string& file) : path(file)
+    {
+        std::fflush(stdout);
+        std::FILE* sink = std::fopen(path.c_str(), "wb");
+        dup2(fileno(sink), STDOUT_FILENO);
+        std::fclose(sink);
+    }
+
+    std::string text() const
+    {
+        std::fflush(stdout);
+        std::string contents;
+        if (std::FILE* written = std::fopen(path.c_str(), "rb")) {
+            int c;
+            while ((c = std::fgetc(written)) != EOF) {
+                contents += static_cast<char>(c);
+            }
+            std::fclose(written);
+        }
+        return contents;
+    }
+
+private:
+    std::string path;
+};
 
 } // namespace child_process

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,8 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyWait, testing::ValuesIn(waitCases),
                          });
 
 // The music ends while the game waits for a key (the closing screens fade it
-// out): the mixer's hook only leaves a note, and the wait must act on it.
-void runWaitWhileMusicEnds()
+// out): the mixer's hook only leaves a note and a wake-up call, and the wait
+// must act on them. With `endsDuringWait` the key comes only after the music
+// has ended inside the wait; otherwise the music has ended before it.
+void runWaitWhileMusicEnds(bool endsDuringWait)
 {
     child_process::limitRunTime();
     const testing_support::ScratchDir& dir = child_process::childScratch();
@@ -110,31 +114,54 @@ void runWaitWhileMusicEnds()
     const testing_support::WorkingDir inScratch(dir.path());
     testing_support::startVideo();
     SDL_InitSubSystem(SDL_INIT_AUDIO);
+    // As in the game: the mixer's thread stops before the program's statics go.
+    std::atexit(SDL_Quit);
     events::drainQueue();
     if (openAudio() == 0 || music == nullptr) {
         child_process::finishChild("no music to play in the child");
     }
     Mix_PlayMusic(music, 0);
-    const Uint32 start = SDL_GetTicks();
-    while (Mix_PlayingMusic() != 0 && SDL_GetTicks() - start < 5000) {
-        SDL_Delay(5);
+    std::thread player;
+    if (endsDuringWait) {
+        player = std::thread([] {
+            // Long after the 50 ms track has ended (the wait restarts it at
+            // once, so the end cannot be watched from here), well within the
+            // two seconds of the fade-in.
+            SDL_Delay(500);
+            SDL_Event key = keyEvent(SDL_KEYDOWN, SDLK_a);
+            SDL_PushEvent(&key);
+        });
+    } else {
+        const Uint32 start = SDL_GetTicks();
+        while (Mix_PlayingMusic() != 0 && SDL_GetTicks() - start < 5000) {
+            SDL_Delay(5);
+        }
+        SDL_Event key = keyEvent(SDL_KEYDOWN, SDLK_a);
+        SDL_PushEvent(&key);
     }
-    const int playingBefore = Mix_PlayingMusic();
-    SDL_Event key = keyEvent(SDL_KEYDOWN, SDLK_a);
-    SDL_PushEvent(&key);
     SDL_Event record{};
     waitForKey(record);
+    if (player.joinable()) {
+        player.join();
+    }
     child_process::finishChild(
-        "before " + std::to_string(playingBefore) + ", after " +
-        std::to_string(Mix_PlayingMusic()) + (Mix_FadingMusic() == MIX_FADING_IN ? " fading in" : "") +
-        ", holding " + events::describe(record) + ", queue " + events::takeQueue());
+        "music " + std::to_string(Mix_PlayingMusic()) +
+        (Mix_FadingMusic() == MIX_FADING_IN ? " fading in" : "") + ", holding " +
+        events::describe(record) + ", queue " + events::takeQueue());
 }
 
-TEST(KeyWaitMusic, RestartsMusicThatEndedBeforeTheKey)
+TEST(KeyWaitMusic, RestartsMusicThatEndedBeforeTheWait)
 {
     child_process::useFreshProcesses();
-    EXPECT_EXIT(runWaitWhileMusicEnds(), testing::ExitedWithCode(0),
-                exactly("before 0, after 1 fading in, holding type 2 key 97, queue []"));
+    EXPECT_EXIT(runWaitWhileMusicEnds(false), testing::ExitedWithCode(0),
+                exactly("music 1 fading in, holding type 2 key 97, queue []"));
+}
+
+TEST(KeyWaitMusic, RestartsMusicThatEndsDuringTheWait)
+{
+    child_process::useFreshProcesses();
+    EXPECT_EXIT(runWaitWhileMusicEnds(true), testing::ExitedWithCode(0),
+                exactly("music 1 fading in, holding type 2 key 97, queue []"));
 }
 
 } // namespace

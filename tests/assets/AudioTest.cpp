@@ -1,0 +1,254 @@
+#include "assets/Audio.h"
+
+#include "assets/SoundFiles.h"
+#include "shell/ChildProcess.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using child_process::exactly;
+
+// Each case runs in its own child: the mixer is opened once per process and
+// the audio driver is chosen when SDL starts.
+
+// Starts SDL as the game's entry does: video and audio together, or video
+// alone when no audio driver can run; SDL_Quit at exit stops the mixer's
+// thread before the program's statics go.
+void startLikeTheGame()
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
+        SDL_Init(SDL_INIT_VIDEO);
+    }
+    std::atexit(SDL_Quit);
+}
+
+std::string describeChunk(Mix_Chunk* chunk)
+{
+    // A volume of -1 reads the chunk's volume without changing it.
+    return chunk == nullptr ? "none" : "volume " + std::to_string(Mix_VolumeChunk(chunk, -1));
+}
+
+std::string describeMusic()
+{
+    if (music == nullptr) {
+        return "none";
+    }
+    switch (Mix_GetMusicType(music)) {
+    case MUS_WAV:
+        return "wav";
+    case MUS_MOD:
+    case MUS_MODPLUG:
+        return "tracker";
+    default:
+        return "other";
+    }
+}
+
+void writeSoundFiles(const std::vector<std::string>& names)
+{
+    const testing_support::ScratchDir& dir = child_process::childScratch();
+    for (const std::string& name : names) {
+        if (name == "snd/oranges.xm") {
+            dir.write(name, sound_files::xm());
+        } else if (name == "snd/myMusic" || name.find(".wav") != std::string::npos) {
+            dir.write(name, sound_files::wav(200));
+        } else {
+            dir.write(name, "no sound in here");
+        }
+    }
+    static const testing_support::WorkingDir inScratch(dir.path());
+    startLikeTheGame();
+}
+
+struct OpenCase {
+    const char* name;
+    std::vector<std::string> files;
+    const char* report;
+};
+
+void PrintTo(const OpenCase& openCase, std::ostream* out)
+{
+    *out << openCase.name;
+}
+
+void openWithFiles(const OpenCase& openCase)
+{
+    child_process::limitRunTime();
+    writeSoundFiles(openCase.files);
+    const int opened = openAudio();
+    child_process::finishChild("open " + std::to_string(opened) + ", shot " +
+                               describeChunk(shotSound) + ", explosion " +
+                               describeChunk(explosionSound) + ", music " + describeMusic() +
+                               ", music volume " + std::to_string(Mix_VolumeMusic(-1)));
+}
+
+const OpenCase openCases[] = {
+    {"NoFiles", {}, "open 1, shot none, explosion none, music none, music volume 65"},
+    {"Everything",
+     {"snd/shot.wav", "snd/explosion.wav", "snd/myMusic", "snd/oranges.xm"},
+     "open 1, shot volume 40, explosion volume 20, music wav, music volume 65"},
+    {"TrackerOnly", {"snd/oranges.xm"}, "open 1, shot none, explosion none, music tracker, music volume 65"},
+    {"OwnMusicOnly", {"snd/myMusic", "snd/shot.wav"},
+     "open 1, shot volume 40, explosion none, music wav, music volume 65"},
+    {"ExplosionOnly", {"snd/explosion.wav"},
+     "open 1, shot none, explosion volume 20, music none, music volume 65"},
+};
+
+class OpenAudio : public testing::TestWithParam<OpenCase> {
+protected:
+    void SetUp() override { child_process::useFreshProcesses(); }
+};
+
+TEST_P(OpenAudio, LoadsWhatIsThere)
+{
+    const OpenCase& openCase = GetParam();
+    EXPECT_EXIT(openWithFiles(openCase), testing::ExitedWithCode(0), exactly(openCase.report));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenAudio, testing::ValuesIn(openCases),
+                         [](const testing::TestParamInfo<OpenCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class AudioChild : public testing::Test {
+protected:
+    void SetUp() override { child_process::useFreshProcesses(); }
+};
+
+// An unreadable "snd/myMusic" is written under its real name here.
+void openWithGarbageOwnMusic()
+{
+    child_process::limitRunTime();
+    const testing_support::ScratchDir& dir = child_process::childScratch();
+    dir.write("snd/myMusic", "no sound in here");
+    dir.write("snd/oranges.xm", sound_files::xm());
+    const testing_support::WorkingDir inScratch(dir.path());
+    startLikeTheGame();
+    openAudio();
+    child_process::finishChild("music " + describeMusic());
+}
+
+TEST_F(AudioChild, UnreadableOwnMusicGivesWayToTheTracker)
+{
+    EXPECT_EXIT(openWithGarbageOwnMusic(), testing::ExitedWithCode(0), exactly("music tracker"));
+}
+
+void playWithoutFiles()
+{
+    child_process::limitRunTime();
+    writeSoundFiles({});
+    openAudio();
+    startMusic();
+    playSound(shotSound);
+    playSound(explosionSound);
+    playSound(nullptr);
+    const std::string report = "music playing " + std::to_string(Mix_PlayingMusic()) +
+                               ", channels playing " + std::to_string(Mix_Playing(-1));
+    freeAudio();
+    freeAudio();
+    child_process::finishChild(report);
+}
+
+TEST_F(AudioChild, EmptySlotsPlayNothing)
+{
+    EXPECT_EXIT(playWithoutFiles(), testing::ExitedWithCode(0),
+                exactly("music playing 0, channels playing 0"));
+}
+
+void playEverything()
+{
+    child_process::limitRunTime();
+    writeSoundFiles({"snd/shot.wav", "snd/explosion.wav", "snd/myMusic"});
+    openAudio();
+    startMusic();
+    std::string report = "music playing " + std::to_string(Mix_PlayingMusic()) +
+                         (Mix_FadingMusic() == MIX_FADING_IN ? " fading in" : "");
+    playSound(shotSound);
+    report += ", after shot " + std::to_string(Mix_Playing(-1));
+    playSound(explosionSound);
+    report += ", after explosion " + std::to_string(Mix_Playing(-1));
+    freeAudio();
+    report += ", freed " + std::string(shotSound == nullptr ? "shot " : "") +
+              (explosionSound == nullptr ? "explosion " : "") + (music == nullptr ? "music" : "");
+    freeAudio();
+    child_process::finishChild(report);
+}
+
+TEST_F(AudioChild, SoundsAndMusicPlayAndAreReleased)
+{
+    EXPECT_EXIT(playEverything(), testing::ExitedWithCode(0),
+                exactly("music playing 1 fading in, after shot 1, after explosion 2, freed shot "
+                        "explosion music"));
+}
+
+// Music that ends is started again by the main thread once the mixer's hook
+// has said so, fading in like the first time.
+void restartAfterTheEnd()
+{
+    child_process::limitRunTime();
+    writeSoundFiles({"snd/myMusic"});
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+    }
+    openAudio();
+    Mix_PlayMusic(music, 0);
+    const Uint32 start = SDL_GetTicks();
+    while (Mix_PlayingMusic() != 0 && SDL_GetTicks() - start < 5000) {
+        SDL_Delay(5);
+    }
+    SDL_Delay(20);
+    std::string report = "ended " + std::to_string(Mix_PlayingMusic() == 0);
+    int wakeUps = 0;
+    while (SDL_PollEvent(&event) != 0) {
+        wakeUps += isMusicWakeUp(event) ? 1 : 0;
+    }
+    report += ", wake-ups " + std::to_string(wakeUps);
+    serviceMusic();
+    report += ", playing " + std::to_string(Mix_PlayingMusic()) +
+              (Mix_FadingMusic() == MIX_FADING_IN ? " fading in" : "");
+    // The note is used up: halting now and servicing again restarts nothing.
+    Mix_HaltMusic();
+    serviceMusic();
+    report += ", after halt " + std::to_string(Mix_PlayingMusic());
+    child_process::finishChild(report);
+}
+
+TEST_F(AudioChild, EndedMusicIsRestartedByTheMainThread)
+{
+    EXPECT_EXIT(restartAfterTheEnd(), testing::ExitedWithCode(0),
+                exactly("ended 1, wake-ups 1, playing 1 fading in, after halt 0"));
+}
+
+void openWithoutDevice()
+{
+    child_process::limitRunTime();
+    setenv("SDL_AUDIODRIVER", "noSuchAudioDriver", 1);
+    const child_process::StandardOutput output(child_process::childScratch().path() + "/stdout");
+    writeSoundFiles({"snd/shot.wav", "snd/explosion.wav", "snd/myMusic"});
+    const int opened = openAudio();
+    startMusic();
+    playSound(shotSound);
+    const std::string report = "open " + std::to_string(opened) + ", shot " +
+                               describeChunk(shotSound) + ", explosion " +
+                               describeChunk(explosionSound) + ", music " + describeMusic() +
+                               ", playing " + std::to_string(Mix_Playing(-1)) + " " +
+                               std::to_string(Mix_PlayingMusic());
+    freeAudio();
+    child_process::finishChild(report + ", standard output [" + output.text() + "]");
+}
+
+TEST_F(AudioChild, NoDeviceSaysSoOnceAndLoadsNothing)
+{
+    EXPECT_EXIT(openWithoutDevice(), testing::ExitedWithCode(0),
+                exactly("open 0, shot none, explosion none, music none, playing 0 0, standard "
+                        "output [Unable to open audio! Forging ahead with no sound...\n]"));
+}
+
+} // namespace

@@ -1,0 +1,264 @@
+#include "assets/SpriteSets.h"
+
+#include "assets/ImageFiles.h"
+#include "shell/ChildProcess.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using child_process::exactly;
+using testing_support::Rgb;
+
+// Every file of the sprite sets in the order they are loaded: a missing file
+// is reported only once everything before it has loaded.
+std::vector<std::string> spriteFilesInOrder()
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < 16; ++i) {
+        files.push_back("gfx/player/" + std::to_string(i) + ".png");
+        if (i <= 7) {
+            files.push_back("gfx/enemy/tank/" + std::to_string(i) + ".png");
+            files.push_back("gfx/enemy/jeep/" + std::to_string(i) + ".png");
+            files.push_back("gfx/enemy/jeep/gun/" + std::to_string(i) + ".png");
+            files.push_back("gfx/explosion/" + std::to_string(i) + ".png");
+        }
+    }
+    files.push_back("gfx/bullets/tankBullet.png");
+    files.push_back("gfx/bullets/jeepBullet.png");
+    files.push_back("gfx/bullets/muzzleFlash.png");
+    return files;
+}
+
+// Each file's own body colour, so a frame loaded from the wrong file shows.
+Rgb bodyColour(int fileIndex)
+{
+    return Rgb{10 + 4 * fileIndex, 100, 50};
+}
+
+// 4 x 2 pictures: pure white at (0, 0), nearly white (255, 255, 254) at
+// (1, 0), the file's body colour everywhere else.
+void writeSpriteFiles(const testing_support::ScratchDir& dir)
+{
+    const std::vector<std::string> files = spriteFilesInOrder();
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const Rgb body = bodyColour(static_cast<int>(k));
+        SDL_Surface* picture = image_files::makeRgbPicture(
+            4, 2, static_cast<Uint8>(body.r), static_cast<Uint8>(body.g), static_cast<Uint8>(body.b));
+        image_files::setPixel(picture, 0, 0, 255, 255, 255);
+        image_files::setPixel(picture, 1, 0, 255, 255, 254);
+        image_files::savePicture(dir, files[k], picture);
+        SDL_FreeSurface(picture);
+    }
+}
+
+// The loaded frame or image for each file, in the same order.
+std::vector<SDL_Surface*> loadedInOrder()
+{
+    std::vector<SDL_Surface*> loaded;
+    for (int i = 0; i < 16; ++i) {
+        loaded.push_back(playerFrames[i]);
+        if (i <= 7) {
+            loaded.push_back(tankFrames[i]);
+            loaded.push_back(jeepFrames[i]);
+            loaded.push_back(jeepGunFrames[i]);
+            loaded.push_back(explosionFrames[i]);
+        }
+    }
+    loaded.push_back(tankBulletImage);
+    loaded.push_back(jeepBulletImage);
+    loaded.push_back(muzzleFlashImage);
+    return loaded;
+}
+
+int countLoaded(SDL_Surface* const* frames, int count)
+{
+    int loaded = 0;
+    for (int i = 0; i < count; ++i) {
+        loaded += frames[i] != nullptr ? 1 : 0;
+    }
+    return loaded;
+}
+
+// Runs when the program ends: what had been loaded when the load gave up.
+void reportLoaded()
+{
+    std::fprintf(stderr, "loaded player %d, tank %d, jeep %d, gun %d, explosion %d, bullets %d %d %d\n",
+                 countLoaded(playerFrames, 16), countLoaded(tankFrames, 8),
+                 countLoaded(jeepFrames, 8), countLoaded(jeepGunFrames, 8),
+                 countLoaded(explosionFrames, 8), tankBulletImage != nullptr ? 1 : 0,
+                 jeepBulletImage != nullptr ? 1 : 0, muzzleFlashImage != nullptr ? 1 : 0);
+}
+
+struct MissingCase {
+    const char* name;
+    std::vector<std::string> missing;
+    std::string reported;
+    std::string loaded;
+};
+
+void PrintTo(const MissingCase& missing, std::ostream* out)
+{
+    *out << missing.name;
+}
+
+void loadWithFilesMissing(const MissingCase& missing)
+{
+    child_process::limitRunTime();
+    const testing_support::ScratchDir& dir = child_process::childScratch();
+    writeSpriteFiles(dir);
+    for (const std::string& file : missing.missing) {
+        std::filesystem::remove(std::filesystem::path(dir.path()) / file);
+    }
+    const testing_support::WorkingDir inScratch(dir.path());
+    std::atexit(reportLoaded);
+    loadSpriteSets();
+    child_process::finishChild("loadSpriteSets returned");
+}
+
+const MissingCase missingCases[] = {
+    {"TankFrame3",
+     {"gfx/enemy/tank/3.png"},
+     "gfx/enemy/tank/3.png",
+     "player 4, tank 3, jeep 3, gun 3, explosion 3, bullets 0 0 0"},
+    {"PlayerFrame3BeforeTankFrame3",
+     {"gfx/enemy/tank/3.png", "gfx/player/3.png"},
+     "gfx/player/3.png",
+     "player 3, tank 3, jeep 3, gun 3, explosion 3, bullets 0 0 0"},
+    {"FirstPlayerFrame", {"gfx/player/0.png"}, "gfx/player/0.png",
+     "player 0, tank 0, jeep 0, gun 0, explosion 0, bullets 0 0 0"},
+    {"GunFrame0", {"gfx/enemy/jeep/gun/0.png", "gfx/explosion/0.png"}, "gfx/enemy/jeep/gun/0.png",
+     "player 1, tank 1, jeep 1, gun 0, explosion 0, bullets 0 0 0"},
+    {"LastExplosionFrame", {"gfx/explosion/7.png", "gfx/player/8.png"}, "gfx/explosion/7.png",
+     "player 8, tank 8, jeep 8, gun 8, explosion 7, bullets 0 0 0"},
+    {"PlayerFrame8AfterTheEnemySets", {"gfx/player/8.png"}, "gfx/player/8.png",
+     "player 8, tank 8, jeep 8, gun 8, explosion 8, bullets 0 0 0"},
+    {"LastPlayerFrame", {"gfx/player/15.png", "gfx/bullets/tankBullet.png"}, "gfx/player/15.png",
+     "player 15, tank 8, jeep 8, gun 8, explosion 8, bullets 0 0 0"},
+    {"TankBullet", {"gfx/bullets/tankBullet.png"}, "gfx/bullets/tankBullet.png",
+     "player 16, tank 8, jeep 8, gun 8, explosion 8, bullets 0 0 0"},
+    {"JeepBulletBeforeMuzzleFlash",
+     {"gfx/bullets/muzzleFlash.png", "gfx/bullets/jeepBullet.png"},
+     "gfx/bullets/jeepBullet.png",
+     "player 16, tank 8, jeep 8, gun 8, explosion 8, bullets 1 0 0"},
+    {"MuzzleFlash", {"gfx/bullets/muzzleFlash.png"}, "gfx/bullets/muzzleFlash.png",
+     "player 16, tank 8, jeep 8, gun 8, explosion 8, bullets 1 1 0"},
+};
+
+class SpriteSetsMissingFile : public testing::TestWithParam<MissingCase> {
+protected:
+    void SetUp() override { child_process::useFreshProcesses(); }
+};
+
+TEST_P(SpriteSetsMissingFile, StopsAtTheFirstInLoadOrder)
+{
+    const MissingCase& missing = GetParam();
+    EXPECT_EXIT(loadWithFilesMissing(missing), testing::ExitedWithCode(1),
+                exactly("Failed to load image: " + missing.reported + "  Bailing out.\nloaded " +
+                        missing.loaded + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpriteSetsMissingFile, testing::ValuesIn(missingCases),
+                         [](const testing::TestParamInfo<MissingCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+class SpriteSetsLoaded : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeSpriteFiles(dir);
+        const testing_support::WorkingDir inScratch(dir.path());
+        ASSERT_EQ(loadSpriteSets(), 0);
+    }
+
+    void TearDown() override
+    {
+        freeSpriteSets();
+        SDL_FreeSurface(muzzleFlashImage);
+        muzzleFlashImage = nullptr;
+    }
+
+    // Blits the image at the corner of a patterned surface and returns it.
+    static SDL_Surface* drawnOverPattern(SDL_Surface* image)
+    {
+        SDL_Surface* target = testing_support::makeSurface(6, 4, 32);
+        testing_support::fillPattern(target);
+        SDL_BlitSurface(image, nullptr, target, nullptr);
+        return target;
+    }
+
+    testing_support::ScratchDir dir;
+};
+
+TEST_F(SpriteSetsLoaded, EachFrameComesFromItsOwnFile)
+{
+    const std::vector<std::string> files = spriteFilesInOrder();
+    const std::vector<SDL_Surface*> loaded = loadedInOrder();
+    ASSERT_EQ(loaded.size(), files.size());
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        ASSERT_NE(loaded[k], nullptr) << files[k];
+        EXPECT_EQ(testing_support::pixelAt(loaded[k], 2, 1), bodyColour(static_cast<int>(k)))
+            << files[k];
+        // Kept as loaded, not converted to the display format.
+        EXPECT_EQ(loaded[k]->format->BitsPerPixel, 24) << files[k];
+    }
+}
+
+TEST_F(SpriteSetsLoaded, FramesLeavePureWhiteUndrawn)
+{
+    const std::vector<std::string> files = spriteFilesInOrder();
+    const std::vector<SDL_Surface*> loaded = loadedInOrder();
+    SDL_Surface* pattern = testing_support::makeSurface(6, 4, 32);
+    testing_support::fillPattern(pattern);
+    const std::size_t frameCount = files.size() - 3;
+    for (std::size_t k = 0; k < frameCount; ++k) {
+        SDL_Surface* target = drawnOverPattern(loaded[k]);
+        EXPECT_EQ(testing_support::pixelAt(target, 0, 0), testing_support::pixelAt(pattern, 0, 0))
+            << files[k] << ": pure white was drawn";
+        EXPECT_EQ(testing_support::pixelAt(target, 1, 0), (Rgb{255, 255, 254})) << files[k];
+        EXPECT_EQ(testing_support::pixelAt(target, 2, 0), bodyColour(static_cast<int>(k)))
+            << files[k];
+        SDL_FreeSurface(target);
+    }
+    SDL_FreeSurface(pattern);
+}
+
+TEST_F(SpriteSetsLoaded, BulletsAndFlashDrawPureWhite)
+{
+    // The bullets are keyed only when a pool is armed with them; the muzzle
+    // flash never is.
+    for (SDL_Surface* image : {tankBulletImage, jeepBulletImage, muzzleFlashImage}) {
+        SDL_Surface* target = drawnOverPattern(image);
+        EXPECT_EQ(testing_support::pixelAt(target, 0, 0), (Rgb{255, 255, 255}));
+        EXPECT_EQ(testing_support::pixelAt(target, 1, 0), (Rgb{255, 255, 254}));
+        SDL_FreeSurface(target);
+    }
+}
+
+TEST_F(SpriteSetsLoaded, FreeEmptiesEverySlotButTheFlash)
+{
+    freeSpriteSets();
+    std::vector<SDL_Surface*> loaded = loadedInOrder();
+    SDL_Surface* flash = loaded.back();
+    loaded.pop_back();
+    for (SDL_Surface* slot : loaded) {
+        EXPECT_EQ(slot, nullptr);
+    }
+    // The flash stays usable for the rest of the run.
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(testing_support::pixelAt(flash, 2, 1), bodyColour(50));
+    // A second release finds only empty slots (the fixture's tear-down is a third).
+    freeSpriteSets();
+    EXPECT_EQ(muzzleFlashImage, flash);
+}
+
+} // namespace
