@@ -144,7 +144,10 @@ std::int32_t distance(const SDL_Rect& a, const SDL_Rect& b)
 {
     const std::int32_t dx = a.x - b.x;
     const std::int32_t dy = a.y - b.y;
-    return static_cast<std::int32_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+    // Squared in double: 16-bit corners can lie 65535 apart, whose square
+    // overflows 32 bits.
+    const double squared = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
+    return static_cast<std::int32_t>(std::sqrt(squared));
 }
 
 std::int32_t directionTo(std::int32_t dx, std::int32_t up)

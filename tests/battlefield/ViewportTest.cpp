@@ -152,6 +152,29 @@ TEST_F(ComposeTest, BarbedWireLeavesTheRoadGapAndStopsBeforeTheLastWholePiece)
     EXPECT_TRUE(is(10, 19, grassColour));
 }
 
+TEST_F(ComposeTest, RoadGapAndRowEndHoldForAnyWireWidth)
+{
+    // Width 1 puts pieces on both ends of the gap, 15 lands one exactly on 795.
+    for (const int width : {1, 15, 29, 100}) {
+        SCOPED_TRACE(width);
+        ScratchDir dir;
+        TileSizes sizes = layoutTiles;
+        sizes.wireW = width;
+        writeTiles(dir, sizes);
+        testing_support::fillPattern(battlefield);
+        composeIn(dir);
+        for (int x = 0; x < fieldWidth; ++x) {
+            // The piece that would cover x starts at a multiple of the width;
+            // it is there when it starts outside 795 to 887 and below
+            // 1280 - width.
+            const int piece = x / width * width;
+            const bool drawn = piece < fieldWidth - width && (piece < 795 || piece > 887);
+            const bool wire = is(x, 11, wireColour) || is(x, 11, wireMarker);
+            ASSERT_EQ(wire, drawn) << "x = " << x;
+        }
+    }
+}
+
 TEST_F(ComposeTest, UnevenGrassTilesFromTheOriginAndIsClippedAtTheFarEdges)
 {
     ScratchDir dir;

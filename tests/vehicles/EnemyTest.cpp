@@ -1,0 +1,593 @@
+#include "vehicles/Enemy.h"
+
+#include "VehicleTestSupport.h"
+#include "assets/SpriteSets.h"
+#include "vehicles/Headings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace vehicle_testing;
+using testing_support::samePixels;
+
+// The three numbers think draws, in its order, for a seed.
+struct Draws {
+    int turnStep;
+    int step;
+    int fireRoll;
+};
+
+Draws drawsAfter(unsigned seed, int speedRange, int fireInterval)
+{
+    std::srand(seed);
+    Draws d{};
+    d.turnStep = std::rand() % 3 - 1;
+    d.step = std::rand() % speedRange;
+    d.fireRoll = std::rand() % (fireInterval * 10);
+    return d;
+}
+
+struct KindValues {
+    std::int32_t kind;
+    int health, turnDelay, speedRange, fireInterval, damage, sightRange, scoreFactor, lifespan;
+    SDL_Surface** bulletImage;
+};
+
+const KindValues tankValues = {EnemyTank, 15, 30, 4, 5, 10, 400, 4, 75, &tankBulletImage};
+const KindValues jeepValues = {Jeep, 5, 20, 5, 2, 1, 200, 5, 12, &jeepBulletImage};
+
+// The first seed whose draws satisfy the condition; the tests below need
+// particular outcomes and find them rather than hard-coding library values.
+unsigned seedWhere(const KindValues& k, const std::function<bool(const Draws&)>& wanted)
+{
+    for (unsigned seed = 1; seed < 200000; ++seed) {
+        if (wanted(drawsAfter(seed, k.speedRange, k.fireInterval))) {
+            return seed;
+        }
+    }
+    ADD_FAILURE() << "no seed gives the draws wanted";
+    return 1;
+}
+
+class EnemyTest : public SpriteTest {
+protected:
+    std::unique_ptr<Enemy> placed(const KindValues& k, int x, int y)
+    {
+        auto enemy = std::make_unique<Enemy>(battlefield, k.kind);
+        enemy->place(makeRect(x, y, 0, 0), 8);
+        return enemy;
+    }
+
+    // Runs think with the random numbers of `seed`.
+    void thinkWith(Enemy& enemy, unsigned seed, int playerX, int playerY)
+    {
+        std::srand(seed);
+        enemy.think(makeRect(playerX, playerY, 40, 40));
+    }
+
+    static int liveBullets(const Enemy& enemy)
+    {
+        int n = 0;
+        for (int i = 0; i < 3; ++i) {
+            n += enemy.bullets->life[i] > 0 ? 1 : 0;
+        }
+        return n;
+    }
+
+    // A point in the 8-way direction d, `range` pixels off in each moving axis.
+    static SDL_Rect offsetToward(int d, int fromX, int fromY, int range)
+    {
+        const int sx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+        const int sy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+        return makeRect(fromX + sx[d] * range, fromY + sy[d] * range, 40, 40);
+    }
+};
+
+TEST_F(EnemyTest, PlaceGivesTheKindsValuesAndKeepsTheRunningState)
+{
+    for (const KindValues* k : {&tankValues, &jeepValues}) {
+        SCOPED_TRACE(k->kind);
+        Enemy enemy(battlefield, k->kind);
+        enemy.turnCountdown = 7;
+        enemy.explosionCountdown = 4;
+        enemy.playerInSight = true;
+        enemy.turnStep = -1;
+        enemy.heading = 5;
+        enemy.frame = 5;
+        enemy.gunDirection = 3;
+        enemy.muzzleFlash = 1;
+        enemy.fireCountdown = -9;
+
+        SDL_Surface* before = testing_support::copySurface(battlefield);
+        enemy.place(makeRect(123, 456, 1, 1), 8);
+        EXPECT_EQ(enemy.x, 123.0f);
+        EXPECT_EQ(enemy.y, 456.0f);
+        EXPECT_EQ(enemy.headingCount, 8);
+        EXPECT_EQ(enemy.frame, 0);
+        EXPECT_EQ(enemy.heading, 0);
+        EXPECT_EQ(enemy.health, k->health);
+        EXPECT_TRUE(enemy.isAlive());
+        EXPECT_EQ(enemy.turnDelay, k->turnDelay);
+        EXPECT_EQ(enemy.speedRange, k->speedRange);
+        EXPECT_EQ(enemy.fireInterval, k->fireInterval);
+        EXPECT_EQ(enemy.getDamage(), k->damage);
+        EXPECT_EQ(enemy.sightRange, k->sightRange);
+        EXPECT_EQ(enemy.getScoreFactor(), k->scoreFactor);
+        EXPECT_EQ(enemy.gunDirection, 0);
+        EXPECT_EQ(enemy.muzzleFlash, 0);
+        EXPECT_EQ(enemy.fireCountdown, 0);
+        EXPECT_EQ(enemy.bullets->lifespan, k->lifespan);
+        EXPECT_EQ(enemy.bullets->image, *k->bulletImage);
+        EXPECT_FALSE(enemy.bullets->soundOn);
+
+        EXPECT_EQ(enemy.turnCountdown, 7);
+        EXPECT_EQ(enemy.explosionCountdown, 4);
+        EXPECT_TRUE(enemy.playerInSight);
+        EXPECT_EQ(enemy.turnStep, -1);
+
+        // The area under the enemy was saved.
+        SDL_Rect area = makeRect(123, 456, enemy.frames[0]->w, enemy.frames[0]->h);
+        SDL_FillRect(battlefield, &area, 0);
+        enemy.restoreBackground(makeRect(0, 0, 800, 540));
+        EXPECT_TRUE(samePixels(before, battlefield));
+        restoreFrom(battlefield, before);
+        SDL_FreeSurface(before);
+    }
+
+    // Not clamped on placement: the first think does that.
+    Enemy outside(battlefield, EnemyTank);
+    outside.place(makeRect(-10, 3, 0, 0), 8);
+    EXPECT_EQ(outside.x, -10.0f);
+    EXPECT_EQ(outside.y, 3.0f);
+}
+
+TEST_F(EnemyTest, PlaceGivesAnyOtherKindOnlyItsPosition)
+{
+    Enemy odd(battlefield, PlayerTank);
+    odd.heading = 6;
+    odd.place(makeRect(50, 60, 0, 0), 8);
+    EXPECT_EQ(odd.x, 50.0f);
+    EXPECT_EQ(odd.frame, 0);
+    EXPECT_EQ(odd.headingCount, 8);
+    EXPECT_EQ(odd.heading, 6);
+    EXPECT_EQ(odd.health, 0);
+    EXPECT_EQ(odd.sightRange, 0);
+}
+
+TEST(DirectionToTest, EverySectorAndEveryBorder)
+{
+    struct Case {
+        int dx, up, direction;
+    };
+    const Case cases[] = {
+        // The examples of the rules.
+        {9, 20, 0}, {10, 20, 1}, {20, -9, 2}, {0, 0, 0},
+        // Straight along the axes.
+        {0, 5, 0}, {5, 0, 2}, {0, -5, 4}, {-5, 0, 6},
+        // Inside each axis sector, both sides.
+        {-9, 20, 0}, {20, 9, 2}, {9, -20, 4}, {-9, -20, 4}, {-20, 9, 6}, {-20, -9, 6},
+        // Every border falls to the diagonal.
+        {-10, 20, 7}, {20, 10, 1}, {20, -10, 3}, {10, -20, 3}, {-10, -20, 5},
+        {-20, 10, 7}, {-20, -10, 5},
+        // The diagonals themselves.
+        {7, 7, 1}, {7, -7, 3}, {-7, -7, 5}, {-7, 7, 7},
+        // Just past a border, back into the axis sector.
+        {11, 20, 1}, {-11, 20, 7}, {20, 11, 1}, {20, -11, 3},
+        // Small offsets.
+        {1, 1, 1}, {1, 2, 1}, {1, 3, 0}, {2, 1, 1}, {3, 1, 2}, {-1, -2, 5}, {-3, -1, 6},
+        // Far offsets on the battlefield.
+        {1240, -600, 2}, {1200, -600, 3}, {-1240, 1, 6}, {0, -623, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(directionTo(c.dx, c.up), c.direction) << "(" << c.dx << ", " << c.up << ")";
+    }
+}
+
+TEST(DistanceTest, TruncatedEuclideanDistanceOfTheCorners)
+{
+    struct Case {
+        SDL_Rect a, b;
+        int distance;
+    };
+    const Case cases[] = {
+        {makeRect(0, 0, 1, 1), makeRect(3, 4, 9, 9), 5},
+        {makeRect(10, 10, 0, 0), makeRect(13, 14, 0, 0), 5},
+        {makeRect(0, 0, 0, 0), makeRect(1, 1, 0, 0), 1},
+        {makeRect(0, 0, 0, 0), makeRect(-400, 0, 0, 0), 400},
+        {makeRect(100, 100, 0, 0), makeRect(340, 420, 0, 0), 400},
+        {makeRect(100, 100, 0, 0), makeRect(339, 420, 0, 0), 399},
+        {makeRect(1240, 623, 0, 0), makeRect(0, 17, 0, 0), 1380},
+        // Far outside the battlefield the squares no longer fit in 32 bits.
+        {makeRect(-30000, 0, 0, 0), makeRect(30000, 0, 0, 0), 60000},
+        {makeRect(-32768, -32768, 0, 0), makeRect(32767, 32767, 0, 0), 92680},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(distance(c.a, c.b), c.distance) << c.a.x << "," << c.a.y;
+        EXPECT_EQ(distance(c.b, c.a), c.distance) << c.a.x << "," << c.a.y;
+    }
+}
+
+TEST_F(EnemyTest, SightIsStrictlyBelowTheRangeOfEachKind)
+{
+    for (const KindValues* k : {&tankValues, &jeepValues}) {
+        const int r = k->sightRange;
+        struct Case {
+            int dx, dy;
+            bool inSight;
+        };
+        // 3-4-5 triangles scaled to the range, and one pixel nearer.
+        const Case cases[] = {
+            {r, 0, false},  {r - 1, 0, true},  {0, -r, false},  {0, 1 - r, true},
+            {-r, 0, false}, {1 - r, 0, true},  {3 * r / 5, 4 * r / 5, false},
+            {3 * r / 5 - 1, 4 * r / 5, true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "range " << r << " offset " << c.dx << "," << c.dy);
+            auto enemy = placed(*k, 600, 320);
+            enemy->x = 600.9f;
+            enemy->y = 320.9f;
+            thinkWith(*enemy, 1, 600 + c.dx, 320 + c.dy);
+            EXPECT_EQ(enemy->playerInSight, c.inSight);
+        }
+    }
+}
+
+TEST_F(EnemyTest, ThinkDrawsTurnThenStepThenFireRoll)
+{
+    int fired = 0;
+    int held = 0;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        const Draws d = drawsAfter(seed, jeepValues.speedRange, jeepValues.fireInterval);
+        const int fourth = std::rand();
+
+        auto jeep = placed(jeepValues, 600, 300);
+        thinkWith(*jeep, seed, 650, 300);
+        EXPECT_EQ(std::rand(), fourth) << "exactly three draws";
+
+        const int heading = (d.turnStep + 8) % 8;
+        EXPECT_EQ(jeep->turnStep, d.turnStep);
+        EXPECT_EQ(jeep->heading, heading);
+        EXPECT_EQ(jeep->frame, heading);
+        const float step = static_cast<float>(d.step);
+        EXPECT_EQ(jeep->x, step * headingX[2 * heading] + 600.0f);
+        EXPECT_EQ(jeep->y, step * headingY[2 * heading] + 300.0f);
+
+        const bool fires = d.fireRoll <= 4;
+        EXPECT_EQ(jeep->muzzleFlash, fires ? 1 : 0);
+        EXPECT_EQ(liveBullets(*jeep), fires ? 1 : 0);
+        EXPECT_EQ(jeep->fireCountdown, fires ? 2 : -1);
+        (fires ? fired : held) += 1;
+    }
+    EXPECT_GT(fired, 0);
+    EXPECT_GT(held, 0);
+}
+
+TEST_F(EnemyTest, OutOfSightNeverFiresAndTheGunFollowsTheHeading)
+{
+    const unsigned seed = seedWhere(jeepValues, [](const Draws& d) {
+        return d.fireRoll <= 4 && d.turnStep == 1;
+    });
+    auto jeep = placed(jeepValues, 600, 300);
+    thinkWith(*jeep, seed, 600, 300 + 200);
+    EXPECT_FALSE(jeep->playerInSight);
+    EXPECT_EQ(liveBullets(*jeep), 0);
+    EXPECT_EQ(jeep->muzzleFlash, 0);
+    EXPECT_EQ(jeep->heading, 1);
+    EXPECT_EQ(jeep->gunDirection, 1);
+    EXPECT_EQ(jeep->fireCountdown, -1);
+}
+
+TEST_F(EnemyTest, TurnsAtMostOnceEveryTurnDelayPlusOneFrames)
+{
+    for (const KindValues* k : {&tankValues, &jeepValues}) {
+        SCOPED_TRACE(k->kind);
+        auto enemy = placed(*k, 600, 300);
+        std::srand(42);
+        const int cycle = k->turnDelay + 1;
+        int turns = 0;
+        int previous = enemy->heading;
+        for (int f = 1; f <= 400; ++f) {
+            enemy->think(makeRect(-5000, -5000, 40, 40));
+            const bool chance = (f - 1) % cycle == 0;
+            if (!chance) {
+                EXPECT_EQ(enemy->turnStep, 0) << "frame " << f;
+                EXPECT_EQ(enemy->heading, previous) << "frame " << f;
+            }
+            EXPECT_EQ(enemy->turnCountdown, chance ? k->turnDelay : k->turnDelay - (f - 1) % cycle)
+                << "frame " << f;
+            turns += enemy->heading != previous ? 1 : 0;
+            previous = enemy->heading;
+        }
+        EXPECT_GT(turns, 0);
+    }
+}
+
+TEST_F(EnemyTest, HeadingsWrapBetweenSevenAndZero)
+{
+    struct Case {
+        int from, turnStep, to;
+    };
+    const Case cases[] = {{7, 1, 0}, {0, -1, 7}, {3, 1, 4}, {3, -1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        const unsigned seed = seedWhere(tankValues, [&c](const Draws& d) {
+            return d.turnStep == c.turnStep && d.step == 3;
+        });
+        auto tank = placed(tankValues, 600, 300);
+        tank->heading = c.from;
+        tank->frame = c.from;
+        thinkWith(*tank, seed, -5000, -5000);
+        EXPECT_EQ(tank->heading, c.to);
+        EXPECT_EQ(tank->frame, c.to);
+        // It moves along the new heading's table entry.
+        EXPECT_EQ(tank->x, 3.0f * headingX[2 * c.to] + 600.0f);
+        EXPECT_EQ(tank->y, 3.0f * headingY[2 * c.to] + 300.0f);
+    }
+}
+
+TEST_F(EnemyTest, StepLengthZeroStillTurnsAndFires)
+{
+    const unsigned seed = seedWhere(jeepValues, [](const Draws& d) {
+        return d.turnStep == 1 && d.step == 0 && d.fireRoll <= 4;
+    });
+    auto jeep = placed(jeepValues, 600, 300);
+    jeep->x = 600.5f;
+    thinkWith(*jeep, seed, 700, 300);
+    EXPECT_EQ(jeep->x, 600.5f);
+    EXPECT_EQ(jeep->y, 300.0f);
+    EXPECT_EQ(jeep->heading, 1);
+    EXPECT_EQ(jeep->muzzleFlash, 1);
+    EXPECT_EQ(liveBullets(*jeep), 1);
+}
+
+TEST_F(EnemyTest, MovesStayWithinTheLimits)
+{
+    struct Case {
+        const char* what;
+        int x, y, heading;
+    };
+    const Case cases[] = {
+        {"right edge moving right", 1240, 300, 2},
+        {"right edge moving down-right", 1240, 300, 3},
+        {"placed in row 0", 600, 0, 4},
+        {"placed in row 16 moving up", 600, 16, 0},
+        {"placed left of the field", -10, 300, 6},
+        {"placed past the bottom-right corner", 1300, 700, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            auto tank = placed(tankValues, c.x, c.y);
+            tank->heading = c.heading;
+            tank->frame = c.heading;
+            thinkWith(*tank, seed, -5000, -5000);
+            EXPECT_GE(tank->x, 0.0f);
+            EXPECT_LE(tank->x, 1240.0f);
+            EXPECT_GE(tank->y, 17.0f);
+            EXPECT_LE(tank->y, 600.0f);
+            EXPECT_EQ(tank->rect.x, static_cast<int>(tank->x));
+            EXPECT_EQ(tank->rect.y, static_cast<int>(tank->y));
+        }
+    }
+    // Exactly on the right limit, a step to the right keeps it there.
+    const unsigned seed = seedWhere(tankValues, [](const Draws& d) {
+        return d.turnStep == 0 && d.step == 3;
+    });
+    auto tank = placed(tankValues, 1240, 300);
+    tank->heading = 2;
+    tank->frame = 2;
+    thinkWith(*tank, seed, -5000, -5000);
+    EXPECT_EQ(tank->x, 1240.0f);
+    EXPECT_EQ(tank->y, 300.0f);
+}
+
+TEST_F(EnemyTest, DestroyedEnemyOnlyRefreshesItsRectangleAndTurnStep)
+{
+    auto jeep = placed(jeepValues, 600, 300);
+    jeep->bullets->life[1] = 4;
+    jeep->x = 123.7f;
+    jeep->y = 456.2f;
+    jeep->health = 0;
+    jeep->turnStep = -1;
+    jeep->heading = 3;
+    jeep->gunDirection = 6;
+    jeep->muzzleFlash = 1;
+    jeep->fireCountdown = -4;
+    jeep->turnCountdown = 0;
+    jeep->explosionCountdown = 5;
+    jeep->playerInSight = true;
+    jeep->rect = makeRect(1, 2, 44, 44);
+
+    const Enemy& e = *jeep;
+    struct Snapshot {
+        float x, y;
+        SDL_Rect limits;
+        int frame, headingCount, heading, speedRange, health, turnDelay, turnCountdown, kind,
+            explosionCountdown, gunDirection, muzzleFlash, fireCountdown, fireInterval, damage,
+            scoreFactor, sightRange;
+        bool playerInSight;
+        SDL_Surface* savedBackground;
+        SDL_Surface* frame0;
+        BulletPool* bullets;
+        int life[3];
+    };
+    const Snapshot before = {e.x, e.y, e.limits, e.frame, e.headingCount, e.heading, e.speedRange,
+                             e.health, e.turnDelay, e.turnCountdown, e.kind, e.explosionCountdown,
+                             e.gunDirection, e.muzzleFlash, e.fireCountdown, e.fireInterval,
+                             e.damage, e.scoreFactor, e.sightRange, e.playerInSight,
+                             e.savedBackground, e.frames[0], e.bullets.get(),
+                             {e.bullets->life[0], e.bullets->life[1], e.bullets->life[2]}};
+    SDL_Surface* field = snapshot();
+    SDL_Surface* saved = testing_support::copySurface(e.savedBackground);
+
+    std::srand(99);
+    const int firstDraw = std::rand();
+    thinkWith(*jeep, 99, 150, 450);
+    EXPECT_EQ(std::rand(), firstDraw) << "nothing drawn";
+
+    EXPECT_EQ(e.rect.x, 123);
+    EXPECT_EQ(e.rect.y, 456);
+    EXPECT_EQ(e.turnStep, 0);
+    EXPECT_EQ(e.x, before.x);
+    EXPECT_EQ(e.y, before.y);
+    EXPECT_EQ(e.limits.x, before.limits.x);
+    EXPECT_EQ(e.limits.y, before.limits.y);
+    EXPECT_EQ(e.limits.w, before.limits.w);
+    EXPECT_EQ(e.limits.h, before.limits.h);
+    EXPECT_EQ(e.frame, before.frame);
+    EXPECT_EQ(e.headingCount, before.headingCount);
+    EXPECT_EQ(e.heading, before.heading);
+    EXPECT_EQ(e.speedRange, before.speedRange);
+    EXPECT_EQ(e.health, before.health);
+    EXPECT_EQ(e.turnDelay, before.turnDelay);
+    EXPECT_EQ(e.turnCountdown, before.turnCountdown);
+    EXPECT_EQ(e.kind, before.kind);
+    EXPECT_EQ(e.explosionCountdown, before.explosionCountdown);
+    EXPECT_EQ(e.gunDirection, before.gunDirection);
+    EXPECT_EQ(e.muzzleFlash, before.muzzleFlash);
+    EXPECT_EQ(e.fireCountdown, before.fireCountdown);
+    EXPECT_EQ(e.fireInterval, before.fireInterval);
+    EXPECT_EQ(e.damage, before.damage);
+    EXPECT_EQ(e.scoreFactor, before.scoreFactor);
+    EXPECT_EQ(e.sightRange, before.sightRange);
+    EXPECT_EQ(e.playerInSight, before.playerInSight);
+    EXPECT_EQ(e.savedBackground, before.savedBackground);
+    EXPECT_EQ(e.frames[0], before.frame0);
+    EXPECT_EQ(e.bullets.get(), before.bullets);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(e.bullets->life[i], before.life[i]);
+    }
+    EXPECT_TRUE(samePixels(field, battlefield));
+    EXPECT_TRUE(samePixels(saved, e.savedBackground));
+    SDL_FreeSurface(saved);
+}
+
+TEST_F(EnemyTest, TankNotFacingThePlayerWastesItsAttemptsButReloads)
+{
+    auto tank = placed(tankValues, 300, 17);
+    tank->turnCountdown = 100000; // never turns: it keeps facing up
+    std::srand(7);
+    int attempts = 0;
+    for (int f = 0; f < 400; ++f) {
+        tank->think(makeRect(500, 17, 40, 40));
+        ASSERT_TRUE(tank->playerInSight);
+        ASSERT_EQ(tank->heading, 0);
+        if (tank->fireCountdown == tankValues.fireInterval) {
+            ++attempts;
+            EXPECT_EQ(tank->gunDirection, 2);
+        }
+        EXPECT_EQ(liveBullets(*tank), 0);
+    }
+    EXPECT_GT(attempts, 5);
+}
+
+TEST_F(EnemyTest, TankFacingThePlayerFiresFromItsMuzzlePoint)
+{
+    // W = H = 40: the middle of the edge or the corner in the tank's heading.
+    const int ox[8] = {20, 40, 40, 40, 20, 0, 0, 0};
+    const int oy[8] = {0, 0, 20, 40, 40, 40, 20, 0};
+    const unsigned seed = seedWhere(tankValues, [](const Draws& d) {
+        return d.turnStep == 0 && d.step == 2 && d.fireRoll <= 4;
+    });
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        auto tank = placed(tankValues, 600, 300);
+        tank->x = 600.6f;
+        tank->y = 300.3f;
+        tank->heading = k;
+        tank->frame = k;
+        const SDL_Rect player = offsetToward(k, 600, 300, 150);
+        thinkWith(*tank, seed, player.x, player.y);
+        ASSERT_EQ(liveBullets(*tank), 1);
+        EXPECT_EQ(tank->bullets->heading[0], 2 * k);
+        // The point is taken from the position after this frame's move.
+        EXPECT_EQ(tank->bullets->x[0], static_cast<float>(tank->rect.x + ox[k]));
+        EXPECT_EQ(tank->bullets->y[0], static_cast<float>(tank->rect.y + oy[k]));
+        EXPECT_EQ(tank->rect.x, static_cast<int>(2.0f * headingX[2 * k] + 600.6f));
+        EXPECT_EQ(tank->gunDirection, k);
+        EXPECT_EQ(tank->fireCountdown, 5);
+        EXPECT_EQ(tank->muzzleFlash, 0) << "only jeeps flash";
+    }
+}
+
+TEST_F(EnemyTest, JeepFiresTowardThePlayerFromItsGunMount)
+{
+    const unsigned seed = seedWhere(jeepValues, [](const Draws& d) {
+        return d.turnStep == 0 && d.step == 4 && d.fireRoll <= 4;
+    });
+    for (int d = 0; d < 8; ++d) {
+        SCOPED_TRACE(d);
+        const int heading = (d + 5) % 8;
+        auto jeep = placed(jeepValues, 600, 300);
+        jeep->x = 600.8f;
+        jeep->heading = heading;
+        jeep->frame = heading;
+        const SDL_Rect player = offsetToward(d, 600, 300, 100);
+        thinkWith(*jeep, seed, player.x, player.y);
+        ASSERT_EQ(liveBullets(*jeep), 1);
+        EXPECT_EQ(jeep->bullets->heading[0], 2 * d);
+        EXPECT_EQ(jeep->bullets->x[0],
+                  static_cast<float>(static_cast<int>(jeep->x) + jeepGunMounts[heading].x));
+        EXPECT_EQ(jeep->bullets->y[0],
+                  static_cast<float>(static_cast<int>(jeep->y) + jeepGunMounts[heading].y));
+        EXPECT_EQ(jeep->gunDirection, d);
+        EXPECT_EQ(jeep->muzzleFlash, 1);
+        EXPECT_EQ(jeep->fireCountdown, 2);
+    }
+}
+
+TEST_F(EnemyTest, JeepWithAFullPoolStillFlashesAndTurnsItsGun)
+{
+    const unsigned seed = seedWhere(jeepValues, [](const Draws& d) {
+        return d.turnStep == 0 && d.fireRoll <= 4;
+    });
+    auto jeep = placed(jeepValues, 600, 300);
+    for (int i = 0; i < 3; ++i) {
+        jeep->bullets->life[i] = 6 + i;
+        jeep->bullets->x[i] = 10.0f * static_cast<float>(i);
+    }
+    thinkWith(*jeep, seed, 700, 400);
+    EXPECT_EQ(jeep->muzzleFlash, 1);
+    EXPECT_EQ(jeep->gunDirection, 3);
+    EXPECT_EQ(jeep->fireCountdown, 2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(jeep->bullets->life[i], 6 + i);
+        EXPECT_EQ(jeep->bullets->x[i], 10.0f * static_cast<float>(i));
+    }
+}
+
+TEST_F(EnemyTest, FireAttemptsAreAtLeastFireIntervalPlusOneApart)
+{
+    for (const KindValues* k : {&tankValues, &jeepValues}) {
+        SCOPED_TRACE(k->kind);
+        auto enemy = placed(*k, 600, 17);
+        enemy->turnCountdown = 100000;
+        std::srand(3);
+        std::vector<int> attempts;
+        for (int f = 1; f <= 600; ++f) {
+            enemy->think(makeRect(620, 17, 40, 40));
+            if (enemy->fireCountdown == k->fireInterval) {
+                attempts.push_back(f);
+            }
+            for (int i = 0; i < 3; ++i) {
+                enemy->bullets->life[i] = 0;
+            }
+        }
+        ASSERT_GT(attempts.size(), 5u);
+        bool sawShortest = false;
+        for (std::size_t i = 1; i < attempts.size(); ++i) {
+            EXPECT_GE(attempts[i] - attempts[i - 1], k->fireInterval + 1);
+            sawShortest = sawShortest || attempts[i] - attempts[i - 1] == k->fireInterval + 1;
+        }
+        EXPECT_TRUE(sawShortest);
+    }
+}
+
+} // namespace
