@@ -124,9 +124,18 @@ int cyclesFor(double hz, std::size_t loopSamples)
     return static_cast<int>(std::lround(hz * static_cast<double>(loopSamples) / rate));
 }
 
+// drive > 0 bends the waveform through tanh: a brass player's overblown
+// edge, and a denser sample under the same peak. Being applied sample by
+// sample, it keeps the loop periodic.
 XmSample loopedSample(std::string const& name, std::vector<double> signal, std::size_t attackSamples,
-                      double fundamentalHz)
+                      double fundamentalHz, double drive = 0.0)
 {
+    if (drive > 0.0) {
+        normalise(signal, 1.0);
+        for (double& v : signal) {
+            v = std::tanh(drive * v);
+        }
+    }
     XmSample sample;
     sample.name = name;
     std::size_t const loopSamples = signal.size() - attackSamples;
@@ -239,7 +248,9 @@ XmInstrument makeClosedHat()
     for (std::size_t i = 0; i < length; ++i) {
         double const t = static_cast<double>(i) / rate;
         double const high = filter1.process(noise.bipolar(), 5000.0, rate).high;
-        out[i] = filter2.process(high, 5000.0, rate).high * strike(t, 0.0005, 0.03);
+        // Driven hard, the noise loses its spikes: the hat gets louder under
+        // the same peak and cuts through the band.
+        out[i] = std::tanh(4.0 * filter2.process(high, 5000.0, rate).high) * strike(t, 0.0005, 0.03);
     }
     XmSample sample = drumSample("closed hat", std::move(out));
     sample.panning = 160;
@@ -272,7 +283,7 @@ XmInstrument makeCrash()
         }
         double const hiss = filter.process(noise.bipolar(), 3500.0, rate).high;
         double const envelope = strike(t, 0.002, 0.55) + 0.6 * strike(t, 0.0, 0.05);
-        out[i] = (hiss + 0.05 * shimmer) * envelope;
+        out[i] = std::tanh(2.5 * (hiss + 0.05 * shimmer)) * envelope;
     }
     XmSample sample = drumSample("crash", std::move(out));
     sample.panning = 100;
@@ -371,7 +382,7 @@ XmSample brassSample(double rootHz, double brightness, double blare, double atta
         return rise * (1.0 + 0.12 * std::exp(-t / 0.06));
     };
     double const fundamental = cycles * rate / static_cast<double>(recipe.loopSamples);
-    return loopedSample(name, renderTone(recipe), recipe.attackSamples, fundamental);
+    return loopedSample(name, renderTone(recipe), recipe.attackSamples, fundamental, 1.6);
 }
 
 XmInstrument makeBrass()

@@ -35,13 +35,13 @@ constexpr std::uint8_t effectExtended = 0x0E;
 constexpr std::uint8_t extendedRetrigger = 0x90;
 
 // Mix: volume-column levels (0..64) that balance the band.
-constexpr int kickVolume = 54;
+constexpr int kickVolume = 46;
 constexpr int snareVolume = 48;
-constexpr int hatVolume = 40;
+constexpr int hatVolume = 44;
 constexpr int crashVolume = 52;
-constexpr int tomVolume = 48;
-constexpr int warDrumVolume = 50;
-constexpr int bassVolume = 42;
+constexpr int tomVolume = 42;
+constexpr int warDrumVolume = 46;
+constexpr int bassVolume = 40;
 constexpr int leadVolume = 64;
 constexpr int hornVolume = 46;
 constexpr int harmonyVolume = 38;
@@ -378,7 +378,7 @@ void playDrums(XmPattern& pattern, DrumStyle style, std::vector<Chord> const& ch
     // every section but the plain grooves, where it would muddy the bass.
     if (style == DrumStyle::march || style == DrumStyle::warDrums || style == DrumStyle::warBuild) {
         for (int row = 0; row < songPatternRows; row += rowsPerBar / 2) {
-            int const root = bassRoot(chords[static_cast<std::size_t>(row)]) + 12;
+            int const root = bassRoot(chords[static_cast<std::size_t>(row)]);
             putNote(pattern, row, warDrumChannel, root, Instrument::warDrum,
                     row % rowsPerBar == 0 ? warDrumVolume : warDrumVolume - 12);
         }
@@ -456,33 +456,43 @@ struct Section {
     Fill fill;
     bool arpeggio;
     bool crash;
+    int level; // percent of the mix levels: the piece's dynamics, section by section
 };
 
 constexpr Section score[] = {
     // intro
-    {chordsIntro, silence, hornIntro, HornPart::line, BassStyle::pedal, DrumStyle::march, Fill::roll, false, false},
+    {chordsIntro, silence, hornIntro, HornPart::line, BassStyle::pedal, DrumStyle::march, Fill::roll, false, false, 85},
     // A A
-    {chordsA1, themeA1, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::snare, false, true},
-    {chordsA2Open, themeA2Open, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::toms, false, false},
+    {chordsA1, themeA1, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::snare, false, true, 90},
+    {chordsA2Open, themeA2Open, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::toms, false, false, 90},
     // A A with arpeggios
-    {chordsA1, themeA1, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::snare, true, true},
+    {chordsA1, themeA1, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::snare, true, true, 95},
     {chordsA2Closed, themeA2Closed, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::toms, true,
-     false},
+     false, 95},
     // B B
-    {chordsB1, themeB1, hornB1, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::snare, true, true},
-    {chordsB2, themeB2, hornB2, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::toms, true, false},
+    {chordsB1, themeB1, hornB1, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::snare, true, true, 100},
+    {chordsB2, themeB2, hornB2, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::toms, true, false, 100},
     // bridge
-    {chordsC1, silence, hornC1, HornPart::line, BassStyle::halfTime, DrumStyle::warDrums, Fill::toms, false, true},
-    {chordsC2, leadC2, hornC2, HornPart::line, BassStyle::halfTime, DrumStyle::warBuild, Fill::roll, false, false},
+    {chordsC1, silence, hornC1, HornPart::line, BassStyle::halfTime, DrumStyle::warDrums, Fill::toms, false, true, 78},
+    {chordsC2, leadC2, hornC2, HornPart::line, BassStyle::halfTime, DrumStyle::warBuild, Fill::roll, false, false, 92},
     // the theme in full: brass with the horn in harmony
-    {chordsA1, themeA1, nullptr, HornPart::harmony, BassStyle::gallop, DrumStyle::groove, Fill::snare, true, true},
+    {chordsA1, themeA1, nullptr, HornPart::harmony, BassStyle::gallop, DrumStyle::groove, Fill::snare, true, true, 100},
     {chordsA2Open, themeA2Open, nullptr, HornPart::harmony, BassStyle::gallop, DrumStyle::groove, Fill::toms, true,
-     false},
-    {chordsB1, themeB1, hornB1, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::snare, true, true},
-    {chordsB2, themeB2, hornB2, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::toms, true, false},
+     false, 100},
+    {chordsB1, themeB1, hornB1, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::snare, true, true, 100},
+    {chordsB2, themeB2, hornB2, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::toms, true, false, 100},
     {chordsA2Closed, themeA2Closed, nullptr, HornPart::harmony, BassStyle::gallop, DrumStyle::groove, Fill::toms, true,
-     false},
+     false, 100},
 };
+
+void scaleVolumes(XmPattern& pattern, int percent)
+{
+    for (XmCell& cell : pattern.cells) {
+        if (cell.volume >= 0x10 && cell.volume <= 0x50) {
+            cell.volume = volumeColumn((cell.volume - 0x10) * percent / 100);
+        }
+    }
+}
 
 XmPattern writeSection(Section const& section, PadState& pad, bool last)
 {
@@ -514,6 +524,8 @@ XmPattern writeSection(Section const& section, PadState& pad, bool last)
         putKeyOff(pattern, 0, pluckChannel);
     }
     playPads(pattern, chords, pad);
+
+    scaleVolumes(pattern, section.level);
 
     if (last) {
         // The pads breathe out over the final fill, and the intro starts
