@@ -292,10 +292,12 @@ std::string parseInstruments(Reader& in, Xm& out, int instrumentCount, std::size
             std::uint32_t const loopStartBytes = in.u32();
             std::uint32_t const loopLengthBytes = in.u32();
             sample.volume = in.u8();
-            in.u8(); // finetune
+            sample.finetune = static_cast<std::int8_t>(in.u8());
             int const type = in.u8();
             sample.loopType = type & 3;
             sample.sixteenBit = (type & 0x10) != 0;
+            in.u8(); // panning
+            sample.relativeNote = static_cast<std::int8_t>(in.u8());
             int const bytesPerFrame = sample.sixteenBit ? 2 : 1;
             if (lengthBytes % static_cast<std::uint32_t>(bytesPerFrame) != 0) {
                 return where + "odd byte length for a 16-bit sample";

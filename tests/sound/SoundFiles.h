@@ -66,6 +66,8 @@ struct XmSampleData {
     int loopType = 0;
     bool sixteenBit = false;
     int volume = 0;
+    int finetune = 0;     // 1/128 semitone
+    int relativeNote = 0; // semitones
     std::vector<std::int16_t> data; // decoded, 8-bit samples scaled up
 };
 

@@ -304,6 +304,65 @@ TEST_F(MusicFile, SamplesAreCleanAndLoopSeamlessly)
     }
 }
 
+// The period of a looped sample, in frames, to a fraction of a frame: the
+// shortest lag at which the loop nearly repeats itself.
+double loopPeriod(XmSampleData const& sample)
+{
+    std::size_t const window = std::min<std::size_t>(8192, sample.loopLength / 2);
+    std::size_t const start = sample.loopStart;
+    std::size_t const maxLag = std::min<std::size_t>(1500, sample.loopLength - window);
+    std::vector<double> score(maxLag + 1, 0.0);
+    double best = 0.0;
+    for (std::size_t lag = 16; lag <= maxLag; ++lag) {
+        double ab = 0.0;
+        double aa = 0.0;
+        double bb = 0.0;
+        for (std::size_t i = 0; i < window; ++i) {
+            double const a = sample.data[start + i];
+            double const b = sample.data[start + i + lag];
+            ab += a * b;
+            aa += a * a;
+            bb += b * b;
+        }
+        score[lag] = aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
+        best = std::max(best, score[lag]);
+    }
+    for (std::size_t lag = 17; lag < maxLag; ++lag) {
+        bool const peakHere = score[lag] >= score[lag - 1] && score[lag] >= score[lag + 1];
+        if (peakHere && score[lag] >= 0.85 * best) {
+            double const left = score[lag - 1];
+            double const right = score[lag + 1];
+            double const curve = left - 2.0 * score[lag] + right;
+            return static_cast<double>(lag) + (curve != 0.0 ? 0.5 * (left - right) / curve : 0.0);
+        }
+    }
+    return 0.0;
+}
+
+// A looped sample is a held pitch, and it must sound in tune with the rest of
+// the band at every note it plays: FT2 plays C-4 at 8363 Hz shifted by the
+// relative note and finetune, and that rate over the sample's period has to
+// land on the equal-tempered scale (A-4 = 440 Hz). The octave is left open,
+// because a whole chord in one sample repeats only every second root period.
+TEST_F(MusicFile, LoopedSamplesAreInTune)
+{
+    for (XmInstrumentData const& instrument : xm->instruments) {
+        for (XmSampleData const& sample : instrument.samples) {
+            if (sample.loopType == 0) {
+                continue;
+            }
+            SCOPED_TRACE(instrument.name);
+            double const period = loopPeriod(sample);
+            ASSERT_GT(period, 0.0) << "no pitch found";
+            // Played on A-4, nine semitones above C-4:
+            double const rate = 8363.0 * std::pow(2.0, (9 + sample.relativeNote + sample.finetune / 128.0) / 12.0);
+            double const cents = 1200.0 * std::log2(rate / period / 440.0);
+            double const offOctave = cents - 1200.0 * std::round(cents / 1200.0);
+            EXPECT_NEAR(offOctave, 0.0, 15.0) << "plays " << cents << " cents from A-4";
+        }
+    }
+}
+
 // ---- the generator --------------------------------------------------------
 
 TEST(Soundgen, WritesTheSameBytesEveryRunAndNothingElse)
