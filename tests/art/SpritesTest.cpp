@@ -148,7 +148,7 @@ TEST(SpriteFrames, EverySetIsCompleteInOneSizeAsRgbWithoutAlpha)
 TEST(SpriteFrames, KeyedSpritesHaveNoNearWhiteFringeAndAreNotBlank)
 {
     // A sprite pixel close to white but not exactly white would show as a
-    // pale speck around the silhouette once the key makes white see-through.
+    // pale dot around the silhouette once the key makes white see-through.
     constexpr int leastDistanceFromWhite = 60;
     for (const std::string& name : keyedSpriteFiles()) {
         const Picture p = readPicture(gfxPath(name));

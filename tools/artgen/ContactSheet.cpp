@@ -1,5 +1,6 @@
 #include "ContactSheet.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -272,7 +273,7 @@ void writeContactSheet(const std::string& gameDir, const std::string& sheetPath,
     const Sprites sprites(sheet.gfx);
     const Font font = readFont(sheet.gfx + "font");
 
-    constexpr int sheetHeight = 3900;
+    constexpr int sheetHeight = 4600;
     Canvas canvas(sheetWidth, sheetHeight);
     cairo_t* cr = canvas.cr();
     setSource(cr, rgb(40, 42, 46));
@@ -318,30 +319,32 @@ void writeContactSheet(const std::string& gameDir, const std::string& sheetPath,
     }
     sheet.y += 8;
 
-    sheet.label(cr, "tiles: grass 2x2, road x3 down, craters, wire x8, guard house (x1, on grass and on white)");
+    sheet.label(cr, "tiles: grass 2x2 (seams at the middle), road x3 down, craters, wire x8, guard house (x1 and x2)");
     {
         const double top = sheet.y;
         SurfacePtr grass = loadPng(sheet.gfx + "map/grass.png");
+        const int gw = widthOf(grass.get());
+        const int gh = heightOf(grass.get());
         for (int j = 0; j < 2; ++j) {
             for (int i = 0; i < 2; ++i) {
-                blit(cr, grass.get(), margin + i * 128, top + j * 128);
+                blit(cr, grass.get(), margin + i * gw, top + j * gh);
             }
         }
-        double x = margin + 270;
+        const double x = margin + 2 * gw + 16;
+        const double w = sheetWidth - margin - x;
         for (int background = 0; background < 2; ++background) {
-            const double boxTop = top + background * 200;
-            const double w = 1440 - 290;
+            const double boxTop = top + background * 250;
             if (background == 0) {
-                sheet.grassBox(cr, x, boxTop, w, 190);
+                sheet.grassBox(cr, x, boxTop, w, 240);
             } else {
-                sheet.whiteBox(cr, x, boxTop, w, 190);
+                sheet.whiteBox(cr, x, boxTop, w, 240);
             }
             SurfacePtr road = loadPng(sheet.gfx + "map/road.png");
             cairo_save(cr);
-            cairo_rectangle(cr, x, boxTop, w, 190);
+            cairo_rectangle(cr, x, boxTop, w, 240);
             cairo_clip(cr);
             for (int i = 0; i < 3; ++i) {
-                blit(cr, road.get(), x + 10, boxTop + i * 128 - 40);
+                blit(cr, road.get(), x + 10, boxTop + i * heightOf(road.get()) - 40);
             }
             cairo_restore(cr);
             blit(cr, loadPng(sheet.gfx + "map/largeCrater.png").get(), x + 120, boxTop + 10);
@@ -350,11 +353,11 @@ void writeContactSheet(const std::string& gameDir, const std::string& sheetPath,
             for (int i = 0; i < 8; ++i) {
                 blit(cr, wire.get(), x + 120 + i * widthOf(wire.get()), boxTop + 100);
             }
-            blit(cr, loadPng(sheet.gfx + "map/guardHouse.png").get(), x + 420, boxTop + 10);
-            blit(cr, loadPng(sheet.gfx + "map/guardHouse.png").get(), x + 560, boxTop + 10, 2);
-            blit(cr, loadPng(sheet.gfx + "map/largeCrater.png").get(), x + 790, boxTop + 10, 2);
+            blit(cr, loadPng(sheet.gfx + "map/guardHouse.png").get(), x + 120, boxTop + 140);
+            blit(cr, loadPng(sheet.gfx + "map/guardHouse.png").get(), x + 300, boxTop + 10, 2);
+            blit(cr, loadPng(sheet.gfx + "map/barbedWire.png").get(), x + 520, boxTop + 20, 4);
         }
-        sheet.y = top + 410;
+        sheet.y = top + std::max(2 * gh, 490) + 10;
     }
 
     sheet.label(cr, "title (with the game's prompt), victory, defeat (x1/2); steel plate x1 with bar at 70 and a score");

@@ -134,13 +134,32 @@ void fireGlow(cairo_t* cr, Vec2 at, double radius, double alpha)
     cairo_fill(cr);
 }
 
+// Tongues of flame licking upward from a burning wreck, hottest at the root.
 void flames(cairo_t* cr, Xorshift& rng, Vec2 at, double size)
 {
-    for (int i = 0; i < 14; ++i) {
-        const Vec2 p = at + Vec2{rng.range(-size, size), rng.range(-size, size) * 0.6};
-        const double r = size * rng.range(0.25, 0.5);
-        const Colour c = i < 6 ? palette::flameRed : (i < 11 ? palette::flameOrange : palette::flameYellow);
-        fillDome(cr, p, r, c, worldLight, 0.7);
+    for (int layer = 0; layer < 3; ++layer) {
+        const Colour colour = layer == 0 ? palette::flameRed : (layer == 1 ? palette::flameOrange : palette::flameYellow);
+        const double scale = 1.0 - layer * 0.28;
+        for (int i = 0; i < 7; ++i) {
+            const Vec2 root = at + Vec2{rng.range(-size, size) * 0.7 * scale, rng.range(-size, size) * 0.35 * scale};
+            const double height = size * scale * rng.range(1.0, 1.9);
+            const double width = size * scale * rng.range(0.3, 0.5);
+            const double lean = rng.range(-0.35, 0.35) * height;
+            cairo_new_path(cr);
+            cairo_move_to(cr, root.x - width, root.y);
+            cairo_curve_to(cr, root.x - width, root.y - height * 0.5, root.x + lean * 0.5, root.y - height * 0.6,
+                           root.x + lean, root.y - height);
+            cairo_curve_to(cr, root.x + lean * 0.4, root.y - height * 0.55, root.x + width, root.y - height * 0.45,
+                           root.x + width, root.y);
+            cairo_arc(cr, root.x, root.y, width, 0, M_PI);
+            cairo_close_path(cr);
+            PatternPtr fill(cairo_pattern_create_linear(0, root.y, 0, root.y - height));
+            addStop(fill.get(), 0, lit(colour, 0.4), 0.95);
+            addStop(fill.get(), 0.7, colour, 0.85);
+            addStop(fill.get(), 1, colour, 0.0);
+            cairo_set_source(cr, fill.get());
+            cairo_fill(cr);
+        }
     }
 }
 
@@ -322,9 +341,9 @@ Raster titlePicture(const FontFace& lettering)
     tint(cr, rgb(20, 24, 40), 0.45);
 
     // A burning enemy on the left, another closing in.
+    fireGlow(cr, {176, 292}, 120, 0.5);
     vehicle(cr, {170, 300}, 2.2, 4.0, [](cairo_t* c, double a) { drawEnemyTank(c, a, Finish::wrecked); });
-    fireGlow(cr, {176, 292}, 90, 0.55);
-    flames(cr, rng, {172, 296}, 16);
+    flames(cr, rng, {172, 304}, 22);
     smokePlume(cr, rng, {180, 280}, 260, 34, palette::smokeDark, 0.8);
     vehicle(cr, {120, 470}, 0.95, 3.2, [](cairo_t* c, double a) { drawEnemyTank(c, a); });
 
@@ -438,10 +457,11 @@ Raster defeatPicture(const FontFace& lettering)
     tint(cr, rgb(40, 8, 4), 0.55);
 
     const Vec2 wreck = {400, 400};
+    fireGlow(cr, wreck + Vec2{-10, -6}, 190, 0.55);
     vehicle(cr, wreck, 0.5, 6.0, [](cairo_t* c, double a) { drawPlayerTank(c, a, Finish::wrecked); });
-    fireGlow(cr, wreck + Vec2{-10, -6}, 150, 0.6);
-    flames(cr, rng, wreck + Vec2{-8, -4}, 30);
-    flames(cr, rng, wreck + Vec2{30, 40}, 16);
+    fireGlow(cr, wreck + Vec2{-10, -6}, 90, 0.35);
+    flames(cr, rng, wreck + Vec2{-8, 6}, 34);
+    flames(cr, rng, wreck + Vec2{34, 52}, 18);
     smokePlume(cr, rng, wreck + Vec2{0, -30}, 420, 60, palette::smokeDark, 0.85);
     vehicle(cr, {680, 470}, -2.5, 3.2, [](cairo_t* c, double a) { drawEnemyTank(c, a); });
     vehicle(cr, {110, 300}, 1.9, 3.2, [](cairo_t* c, double a) { drawEnemyTank(c, a); });

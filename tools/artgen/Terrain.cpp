@@ -88,8 +88,8 @@ Raster grassTile()
     for (int y = 0; y < grassSize; ++y) {
         for (int x = 0; x < grassSize; ++x) {
             const double n = smoothstep(0.15, 0.85, broad.at(x, y));
-            const double speckle = (fine.at(x, y) - 0.5) * 0.18 + rng.range(-0.035, 0.035);
-            const Colour c = scaled(mix(palette::grassDark, palette::grassLight, n * 0.45 + 0.25), 1 + speckle);
+            const double grain = (fine.at(x, y) - 0.5) * 0.18 + rng.range(-0.035, 0.035);
+            const Colour c = scaled(mix(palette::grassDark, palette::grassLight, n * 0.45 + 0.25), 1 + grain);
             base.at(x, y) = {channel(c.r), channel(c.g), channel(c.b), 255};
         }
     }

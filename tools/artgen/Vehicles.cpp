@@ -14,7 +14,7 @@ Colour finished(Colour c, Finish finish)
     if (finish == Finish::fresh) {
         return c;
     }
-    return mix(c, mix(palette::scorch, rgb(92, 58, 40), 0.35), 0.72);
+    return mix(c, mix(palette::scorch, rgb(92, 58, 40), 0.3), 0.82);
 }
 
 void drawTracks(cairo_t* cr, Vec2 light, double inner, double outer, double front, double back, Finish finish)
