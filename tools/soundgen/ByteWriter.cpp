@@ -31,12 +31,6 @@ void ByteWriter::append(std::vector<std::uint8_t> const& more)
     bytes.insert(bytes.end(), more.begin(), more.end());
 }
 
-void ByteWriter::patchU16(std::size_t offset, std::uint16_t value)
-{
-    bytes.at(offset) = static_cast<std::uint8_t>(value & 0xFF);
-    bytes.at(offset + 1) = static_cast<std::uint8_t>(value >> 8);
-}
-
 bool ByteWriter::save(std::string const& path) const
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

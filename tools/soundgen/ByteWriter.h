@@ -19,8 +19,6 @@ public:
     std::size_t size() const { return bytes.size(); }
     std::vector<std::uint8_t> const& data() const { return bytes; }
     void append(std::vector<std::uint8_t> const& more);
-    // Overwrites a u16 written earlier, for sizes known only afterwards.
-    void patchU16(std::size_t offset, std::uint16_t value);
 
     // Returns false when the file cannot be written completely.
     bool save(std::string const& path) const;

@@ -36,7 +36,7 @@ std::vector<XmInstrument> makeInstruments();
 
 // The relative note and finetune that make a sample recorded at sampleRate,
 // whose fundamental is fundamentalHz, sound at the equal-tempered pitch of
-// every note it is played on (A-4 = 440 Hz). Exposed for the tests.
+// every note it is played on (A-4 = 440 Hz).
 struct XmTuning {
     int relativeNote;
     int finetune;

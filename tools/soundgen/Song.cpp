@@ -531,6 +531,8 @@ XmPattern writeSection(Section const& section, PadState& pad, bool last)
         // The pads breathe out over the final fill, and the intro starts
         // them again, so the loop point sounds like a new verse.
         releasePads(pattern, songPatternRows - rowsPerBeat * 2, pad);
+        // SDL_mixer restarts a finished song by itself, but the jump makes
+        // the loop part of the piece, for any player and without a gap.
         XmCell& jump = pattern.at(songPatternRows - 1, kickChannel);
         jump.effect = effectPositionJump;
         jump.param = 0;
