@@ -16,13 +16,19 @@ namespace {
 using child_process::exactly;
 
 // Each case runs in its own child: the mixer is opened once per process and
-// the audio driver is chosen when SDL starts.
+// the audio driver is chosen when SDL starts. The dummy driver stands in for
+// a sound card, which test machines rarely have.
+void useDummyAudio()
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
 
 // Starts SDL as the game's entry does: video and audio together, or video
 // alone when no audio driver can run; SDL_Quit at exit stops the mixer's
 // thread before the program's statics go.
 void startLikeTheGame()
 {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
         SDL_Init(SDL_INIT_VIDEO);
     }
@@ -80,6 +86,7 @@ void PrintTo(const OpenCase& openCase, std::ostream* out)
 
 void openWithFiles(const OpenCase& openCase)
 {
+    useDummyAudio();
     child_process::limitRunTime();
     writeSoundFiles(openCase.files);
     const int opened = openAudio();
@@ -125,6 +132,7 @@ protected:
 // An unreadable "snd/myMusic" is written under its real name here.
 void openWithGarbageOwnMusic()
 {
+    useDummyAudio();
     child_process::limitRunTime();
     const testing_support::ScratchDir& dir = child_process::childScratch();
     dir.write("snd/myMusic", "no sound in here");
@@ -142,6 +150,7 @@ TEST_F(AudioChild, UnreadableOwnMusicGivesWayToTheTracker)
 
 void playWithoutFiles()
 {
+    useDummyAudio();
     child_process::limitRunTime();
     writeSoundFiles({});
     openAudio();
@@ -164,6 +173,7 @@ TEST_F(AudioChild, EmptySlotsPlayNothing)
 
 void playEverything()
 {
+    useDummyAudio();
     child_process::limitRunTime();
     writeSoundFiles({"snd/shot.wav", "snd/explosion.wav", "snd/myMusic"});
     openAudio();
@@ -192,6 +202,7 @@ TEST_F(AudioChild, SoundsAndMusicPlayAndAreReleased)
 // has said so, fading in like the first time.
 void restartAfterTheEnd()
 {
+    useDummyAudio();
     child_process::limitRunTime();
     writeSoundFiles({"snd/myMusic"});
     SDL_Event event;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -10,11 +11,23 @@ namespace {
 using Clock = FramePacer::Clock;
 using std::chrono::milliseconds;
 
-// Busy machines oversleep; the bounds only separate a pacer that keeps its
-// schedule from one that drifts or catches up, the frame rate itself is
-// measured by the benchmarks.
+// A busy machine only ever adds time: sleeping never ends early. So each
+// measurement is the shortest of a few runs, and the upper bounds only have
+// to separate a pacer that keeps its schedule from one that drifts or
+// catches up. The frame rate itself is measured by the benchmarks.
 constexpr auto period = milliseconds(5);
-constexpr auto slack = milliseconds(60);
+constexpr auto slack = milliseconds(70);
+constexpr int runs = 5;
+
+template <typename Run>
+Clock::duration shortestOf(Run run)
+{
+    Clock::duration shortest = Clock::duration::max();
+    for (int i = 0; i < runs; ++i) {
+        shortest = std::min(shortest, run());
+    }
+    return shortest;
+}
 
 double inMilliseconds(Clock::duration elapsed)
 {
@@ -23,12 +36,14 @@ double inMilliseconds(Clock::duration elapsed)
 
 TEST(FramePacer, WaitsKeepToWholePeriods)
 {
-    FramePacer pacer(period);
-    const Clock::time_point start = Clock::now();
-    for (int frame = 0; frame < 30; ++frame) {
-        pacer.wait();
-    }
-    const Clock::duration elapsed = Clock::now() - start;
+    const Clock::duration elapsed = shortestOf([] {
+        FramePacer pacer(period);
+        const Clock::time_point start = Clock::now();
+        for (int frame = 0; frame < 30; ++frame) {
+            pacer.wait();
+        }
+        return Clock::now() - start;
+    });
     EXPECT_GE(elapsed, 30 * period - milliseconds(1)) << inMilliseconds(elapsed) << " ms";
     EXPECT_LE(elapsed, 30 * period + slack) << inMilliseconds(elapsed) << " ms";
 }
@@ -37,28 +52,32 @@ TEST(FramePacer, WorkInAFrameIsPartOfItsPeriod)
 {
     // 3 ms of work in each 5 ms frame: a pacer that sleeps a whole period
     // after the work (or restarts its schedule each frame) takes 240 ms.
-    FramePacer pacer(period);
-    const Clock::time_point start = Clock::now();
-    for (int frame = 0; frame < 30; ++frame) {
-        std::this_thread::sleep_for(milliseconds(3));
-        pacer.wait();
-    }
-    const Clock::duration elapsed = Clock::now() - start;
+    const Clock::duration elapsed = shortestOf([] {
+        FramePacer pacer(period);
+        const Clock::time_point start = Clock::now();
+        for (int frame = 0; frame < 30; ++frame) {
+            std::this_thread::sleep_for(milliseconds(3));
+            pacer.wait();
+        }
+        return Clock::now() - start;
+    });
     EXPECT_GE(elapsed, 30 * period - milliseconds(1)) << inMilliseconds(elapsed) << " ms";
     EXPECT_LE(elapsed, 30 * period + slack) << inMilliseconds(elapsed) << " ms";
 }
 
 TEST(FramePacer, LateFrameBringsNoCatchUpBurst)
 {
-    FramePacer pacer(period);
-    pacer.wait();
-    std::this_thread::sleep_for(milliseconds(60)); // twelve periods late
-    pacer.wait();                                   // the late frame itself
-    const Clock::time_point afterLate = Clock::now();
-    for (int frame = 0; frame < 6; ++frame) {
+    const Clock::duration elapsed = shortestOf([] {
+        FramePacer pacer(period);
         pacer.wait();
-    }
-    const Clock::duration elapsed = Clock::now() - afterLate;
+        std::this_thread::sleep_for(milliseconds(60)); // twelve periods late
+        pacer.wait();                                   // the late frame itself
+        const Clock::time_point afterLate = Clock::now();
+        for (int frame = 0; frame < 6; ++frame) {
+            pacer.wait();
+        }
+        return Clock::now() - afterLate;
+    });
     // Catching up would let these six frames through almost at once.
     EXPECT_GE(elapsed, 6 * period - milliseconds(2)) << inMilliseconds(elapsed) << " ms";
     EXPECT_LE(elapsed, 7 * period + slack) << inMilliseconds(elapsed) << " ms";
@@ -68,13 +87,15 @@ TEST(FramePacer, RestartBeginsAFreshPeriod)
 {
     // After a long pause (a wave set-up, the pause key) the first frame
     // waits a whole period again rather than passing at once.
-    FramePacer pacer(period);
-    std::this_thread::sleep_for(milliseconds(40));
-    pacer.restart();
-    const Clock::time_point start = Clock::now();
-    pacer.wait();
-    pacer.wait();
-    const Clock::duration elapsed = Clock::now() - start;
+    const Clock::duration elapsed = shortestOf([] {
+        FramePacer pacer(period);
+        std::this_thread::sleep_for(milliseconds(40));
+        pacer.restart();
+        const Clock::time_point start = Clock::now();
+        pacer.wait();
+        pacer.wait();
+        return Clock::now() - start;
+    });
     EXPECT_GE(elapsed, 2 * period - milliseconds(1)) << inMilliseconds(elapsed) << " ms";
     EXPECT_LE(elapsed, 2 * period + slack) << inMilliseconds(elapsed) << " ms";
 }

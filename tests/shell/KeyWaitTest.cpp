@@ -112,6 +112,8 @@ void runWaitWhileMusicEnds(bool endsDuringWait)
     const testing_support::ScratchDir& dir = child_process::childScratch();
     dir.write("snd/myMusic", sound_files::wav(50));
     const testing_support::WorkingDir inScratch(dir.path());
+    // The dummy driver stands in for a sound card, which test machines rarely have.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     testing_support::startVideo();
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     // As in the game: the mixer's thread stops before the program's statics go.
