@@ -1,0 +1,446 @@
+"""Drives the real game in a real X window, from outside the program.
+
+Each Session starts its own Xvfb (a free display found with -displayfd), runs
+the game in a throw-away copy of the game folder, sees the screen through X
+(the same pixels `import -window root` would give), types with xdotool (XTEST)
+and closes the window the way a window manager asks to (WM_DELETE_WINDOW).
+Every process started here is ended by its own id, never by name.
+
+Pictures are plain (width, height, RGB bytes) records; the probe program
+renders what the game's screens must show as PPM files in the same form.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+from Xlib import X, display as xdisplay, protocol
+
+WINDOW_NAME = "Vorthane"
+SCREEN_W, SCREEN_H = 800, 600
+VIEW_H = 540
+LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+# Eleven ranks in bands of 50,000 points, each band's upper bound inclusive.
+RANKS = ["Second Lieutenant", "First Lieutenant", "Captain", "Major",
+         "Lieutenant Colonel", "Colonel", "Brigadier General", "Major General",
+         "Lieutenant General", "General", "General of the Army"]
+
+
+def expected_rank(score):
+    band = 0 if score <= 0 else (score - 1) // 50000
+    return RANKS[min(band, len(RANKS) - 1)]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(predicate, timeout, step=0.02, what="a condition"):
+    """Polls until predicate() gives something true; returns it, or fails."""
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise Failure("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(step)
+
+
+class Picture:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, bytes(rgb)
+
+    @staticmethod
+    def read_ppm(path):
+        with open(path, "rb") as f:
+            data = f.read()
+        fields = data.split(maxsplit=4)
+        check(fields[0] == b"P6" and fields[3] == b"255", "%s is not a P6 picture" % path)
+        width, height = int(fields[1]), int(fields[2])
+        return Picture(width, height, fields[4][-width * height * 3:])
+
+    def write_ppm(self, path):
+        with open(path, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (self.width, self.height))
+            f.write(self.rgb)
+
+    def write_png(self, path):
+        raw = bytearray()
+        stride = self.width * 3
+        for y in range(self.height):
+            raw.append(0)
+            raw += self.rgb[y * stride:(y + 1) * stride]
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body +
+                    struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+            f.write(chunk(b"IEND", b""))
+
+    def rows(self, top, bottom):
+        stride = self.width * 3
+        return self.rgb[top * stride:bottom * stride]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def mismatches(self, other, top=0, bottom=None, limit=None):
+        """Number of pixels that differ in rows top..bottom-1; counting stops
+        once it passes `limit`, which keeps "is it (not) this picture?" fast."""
+        check((self.width, self.height) == (other.width, other.height),
+              "pictures of different sizes: %dx%d and %dx%d"
+              % (self.width, self.height, other.width, other.height))
+        bottom = self.height if bottom is None else bottom
+        stride = self.width * 3
+        block = 48
+        count = 0
+        for y in range(top, bottom):
+            a = self.rgb[y * stride:(y + 1) * stride]
+            b = other.rgb[y * stride:(y + 1) * stride]
+            if a == b:
+                continue
+            for start in range(0, stride, block):
+                if a[start:start + block] == b[start:start + block]:
+                    continue
+                for i in range(start, min(start + block, stride), 3):
+                    if a[i:i + 3] != b[i:i + 3]:
+                        count += 1
+            if limit is not None and count > limit:
+                return count
+        return count
+
+
+def read_bmp(path):
+    """An uncompressed 24- or 32-bit BMP, as SDL writes them."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:2] == b"BM", "%s is not a BMP file" % path)
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height, _, bpp, compression = struct.unpack_from("<iiHHI", data, 18)
+    check(bpp in (24, 32) and compression in (0, 3),
+          "%s: unexpected BMP format (%d bits, compression %d)" % (path, bpp, compression))
+    bottom_up = height > 0
+    height = abs(height)
+    step = bpp // 8
+    stride = (width * step + 3) & ~3
+    rgb = bytearray(width * height * 3)
+    for row in range(height):
+        y = height - 1 - row if bottom_up else row
+        line = data[offset + row * stride:offset + row * stride + width * step]
+        out = y * width * 3
+        rgb[out + 0:out + width * 3:3] = line[2::step]
+        rgb[out + 1:out + width * 3:3] = line[1::step]
+        rgb[out + 2:out + width * 3:3] = line[0::step]
+    return Picture(width, height, rgb)
+
+
+class Probe:
+    """The helper program that renders the screens the game must show."""
+
+    def __init__(self, path, game_dir, scratch):
+        self.path, self.game_dir, self.scratch = path, game_dir, scratch
+
+    def in_folder(self, folder):
+        """The same probe reading the data of another (perhaps damaged) copy."""
+        return Probe(self.path, folder, self.scratch)
+
+    def _scratch_file(self, kind):
+        handle, path = tempfile.mkstemp(prefix=kind + "-", suffix=".ppm", dir=self.scratch)
+        os.close(handle)
+        return path
+
+    def _run(self, *args):
+        result = subprocess.run([self.path, self.game_dir] + [str(a) for a in args],
+                                capture_output=True, text=True, timeout=60)
+        check(result.returncode == 0, "probe %s failed: %s" % (args[0], result.stderr))
+        return result.stdout
+
+    def _render(self, *args):
+        out = self._scratch_file("expected")
+        self._run(*(list(args) + [out]))
+        return Picture.read_ppm(out)
+
+    def title(self):
+        return self._render("title")
+
+    def picture(self, name):
+        return self._render("picture", name)
+
+    def panel(self, score, health):
+        return self._render("panel", score, health)
+
+    def _with_capture(self, command, capture):
+        path = self._scratch_file("capture")
+        capture.write_ppm(path)
+        return self._run(command, path).split()
+
+    def read_closing(self, capture):
+        """(score or None, rank or None, mismatched pixels) of a closing screen."""
+        fields = self._with_capture("closing", capture)
+        # "score N rank TITLE WORDS mismatched M"
+        score = None if fields[1] == "none" else int(fields[1])
+        rank = " ".join(fields[3:-2])
+        return score, (None if rank == "none" else rank), int(fields[-1])
+
+    def locate(self, capture):
+        """(x, y, mismatch fraction) of the battlefield part shown."""
+        x, y, fraction = self._with_capture("locate", capture)
+        return int(x), int(y), float(fraction)
+
+
+class XServer:
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                byte = pipe.read(1)
+                if not byte:
+                    break
+                number += byte
+        check(number.strip().isdigit(), "Xvfb did not start")
+        self.name = ":" + number.decode().strip()
+        self.x = xdisplay.Display(self.name)
+        self.root = self.x.screen().root
+
+    def stop(self):
+        try:
+            self.x.close()
+        except Exception:
+            pass
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+class Game:
+    """One run of the game in its own copy of the game folder."""
+
+    def __init__(self, session, remove=(), audio="dummy", faketime=None, env=None,
+                 name="game"):
+        self.session = session
+        self.folder = os.path.join(session.scratch, name)
+        self._copy_game(remove)
+        self.stdout_path = os.path.join(self.folder, "stdout.txt")
+        self.stderr_path = os.path.join(self.folder, "stderr.txt")
+        environment = dict(os.environ)
+        environment["DISPLAY"] = session.server.name
+        environment["SDL_AUDIODRIVER"] = audio
+        environment.pop("SDL_VIDEODRIVER", None)
+        if audio == "disk":
+            self.recording = os.path.join(self.folder, "sound.raw")
+            environment["SDL_DISKAUDIOFILE"] = self.recording
+        if session.render_driver:
+            environment["SDL_RENDER_DRIVER"] = session.render_driver
+        if faketime is not None:
+            # A standing clock makes srand(time(NULL)) give the same battle
+            # every run; the monotonic clocks (frame pacing, SDL ticks) run on.
+            environment["LD_PRELOAD"] = LIBFAKETIME
+            environment["FAKETIME"] = faketime
+            environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
+        environment.update(env or {})
+        self.started = time.monotonic()
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen(["./vorthane"], cwd=self.folder, env=environment,
+                                            stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+        self.window = None
+
+    def _copy_game(self, remove):
+        source = self.session.game_dir
+        os.makedirs(self.folder)
+        os.symlink(os.path.join(source, "vorthane"), os.path.join(self.folder, "vorthane"))
+        for data in ("gfx", "snd"):
+            if os.path.isdir(os.path.join(source, data)):
+                shutil.copytree(os.path.join(source, data), os.path.join(self.folder, data))
+        for name in remove:
+            path = os.path.join(self.folder, name)
+            check(os.path.exists(path), "the game folder has no %s to remove" % name)
+            os.remove(path)
+
+    # -- the process ---------------------------------------------------------
+
+    def pid(self):
+        return self.process.pid
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=10):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("the game did not end within %.1f s" % timeout)
+
+    def stdout(self):
+        with open(self.stdout_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def cpu_seconds(self):
+        with open("/proc/%d/stat" % self.process.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        # utime and stime are the 14th and 15th fields of the whole line.
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+    # -- the window ----------------------------------------------------------
+
+    def wait_window(self, timeout=15):
+        def found():
+            check(self.running(), "the game ended (status %s) before its window appeared; "
+                  "stderr: %s" % (self.process.returncode, self.stderr()))
+            result = self.session.xdotool("search", "--name", "^%s$" % WINDOW_NAME,
+                                          allow_failure=True)
+            ids = result.split()
+            return ids[0] if ids else None
+        self.window = int(wait_until(found, timeout, what="the game's window"))
+        return self.window
+
+    def x_window(self):
+        return self.session.server.x.create_resource_object("window", self.window)
+
+    def geometry(self):
+        window = self.x_window()
+        g = window.get_geometry()
+        at = self.session.server.root.translate_coords(window, 0, 0)
+        return at.x, at.y, g.width, g.height
+
+    def caption(self):
+        return self.x_window().get_wm_name()
+
+    def capture(self):
+        """The window's pixels as the X server shows them."""
+        x, y, w, h = self.geometry()
+        image = self.session.server.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        rgb = bytearray(w * h * 3)
+        # Depth 24 in 32-bit pixels, least significant byte first: B, G, R, pad.
+        rgb[0::3] = data[2::4]
+        rgb[1::3] = data[1::4]
+        rgb[2::3] = data[0::4]
+        return Picture(w, h, rgb)
+
+    def wait_picture(self, expected, timeout=10, tolerance=0, top=0, bottom=None,
+                     what="the expected picture"):
+        """Waits until the window shows `expected` (in rows top..bottom-1)."""
+        last = [None]
+
+        def shows():
+            check(self.running(), "the game ended (status %s) while waiting for %s; stderr: %s"
+                  % (self.process.returncode, what, self.stderr()))
+            last[0] = self.capture()
+            return last[0].mismatches(expected, top, bottom, limit=tolerance) <= tolerance
+        try:
+            wait_until(shows, timeout, step=0.03, what=what)
+        except Failure:
+            if last[0] is not None:
+                path = os.path.join(self.session.scratch, "last-capture.png")
+                last[0].write_png(path)
+                raise Failure("%s did not appear within %.1f s (%d pixels differ; last capture "
+                              "kept in %s)" % (what, timeout, last[0].mismatches(expected, top,
+                                                                                   bottom), path))
+            raise
+        return last[0]
+
+    # -- input ---------------------------------------------------------------
+
+    def key(self, *names):
+        self.session.xdotool("key", *names)
+
+    def key_down(self, name):
+        self.session.xdotool("keydown", name)
+
+    def key_up(self, name):
+        self.session.xdotool("keyup", name)
+
+    def request_close(self):
+        """What a window manager sends when the player closes the window."""
+        x = self.session.server.x
+        window = self.x_window()
+        protocols = x.intern_atom("WM_PROTOCOLS")
+        delete = x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=0)
+        x.flush()
+
+
+class Session:
+    """An X server of its own, a scratch folder and the probe, for one test."""
+
+    def __init__(self, game_dir, probe_path, render_driver="software"):
+        self.game_dir = os.path.abspath(game_dir)
+        self.scratch = tempfile.mkdtemp(prefix="vorthane-e2e-")
+        self.render_driver = render_driver
+        self.server = XServer()
+        self.probe = Probe(probe_path, self.game_dir, self.scratch)
+        self.games = []
+        self.started = 0
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        for game in self.games:
+            game.kill()
+        self.server.stop()
+        if kind is None:
+            shutil.rmtree(self.scratch, ignore_errors=True)
+        else:
+            print("the scratch folder is kept for a look: %s" % self.scratch)
+        return False
+
+    def start(self, **options):
+        self.started += 1
+        game = Game(self, name="game%d" % self.started, **options)
+        self.games.append(game)
+        return game
+
+    def xdotool(self, *args, allow_failure=False):
+        env = dict(os.environ, DISPLAY=self.server.name)
+        result = subprocess.run(["xdotool"] + list(args), env=env, capture_output=True,
+                                text=True, timeout=10)
+        if result.returncode != 0 and not allow_failure:
+            raise Failure("xdotool %s failed: %s" % (" ".join(args), result.stderr))
+        return result.stdout
+
+    def move_pointer(self, x, y):
+        self.xdotool("mousemove", str(x), str(y))
+
+    def cursor_image(self):
+        """ARGB pixels of the cursor the X server shows at the pointer."""
+        x = self.server.x
+        x.xfixes_query_version()
+        reply = x.xfixes_get_cursor_image(None)
+        return reply.width, reply.height, list(reply.cursor_image)

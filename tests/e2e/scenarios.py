@@ -1,0 +1,621 @@
+"""End-to-end scenarios: the game a player gets, seen and driven from outside.
+
+    scenarios.py GAME_DIR PROBE SCENARIO
+
+Each scenario starts its own X server and its own copies of the game, prints
+what it measured, and ends with status 0 when every check held.
+"""
+
+import os
+import struct
+import sys
+import threading
+import time
+
+from harness import (SCREEN_H, SCREEN_W, VIEW_H, Failure, Session, check, expected_rank,
+                     read_bmp, wait_until)
+
+AUDIO_MESSAGE = "Unable to open audio! Forging ahead with no sound...\n"
+
+# With the clock standing at this time the enemies of the first wave are
+# placed so that, with no input at all, they destroy the player's tank in
+# about 11 seconds (with the generated art of this tree). Found by trying the
+# seconds of 2024-01-01 00:00 one after another; a change to the enemies'
+# behaviour or to the vehicles' sizes may call for a new one. The music stays
+# out of these runs: the module player draws from the same rand() as the
+# enemies, on the audio thread, at moments that vary from run to run, so with
+# music the same seed does not give the same battle.
+DEFEAT_TIME = "2024-01-01 00:00:21"
+DEFEAT_LIMIT = 60
+
+PLAYER_SPEED = 3        # pixels a frame off the road
+PLAYER_START_X = 400    # the tank spawns at the middle of the screen area
+VIEW_Y_AT_START = 30    # the view follows it: 300 - 540 / 2
+
+
+def music_files(game_dir):
+    return [n for n in ("snd/myMusic", "snd/oranges.xm")
+            if os.path.exists(os.path.join(game_dir, n))]
+
+
+def log(message):
+    print(message, flush=True)
+
+
+HEALTH_BLUE = (50, 0, 255)
+DAMAGE_RED = (255, 0, 0)
+
+
+def bar_health(capture):
+    """The player's health as the bar on the plate shows it, or None."""
+    for y in range(VIEW_H, SCREEN_H):
+        if capture.pixel(170, y) in (HEALTH_BLUE, DAMAGE_RED):
+            red = 0
+            while red < 200 and capture.pixel(170 + red, y) == DAMAGE_RED:
+                red += 1
+            return (200 - red) // 2
+    return None
+
+
+def wait_battle(game, probe, score=0, timeout=10):
+    """Waits until the plate below the battlefield shows the score and a
+    health bar exactly as a wave draws them; returns the health shown."""
+    panels = {}
+    shown = {}
+
+    def plate_matches():
+        check(game.running(), "the game ended (status %s) before the battle appeared; "
+              "stderr: %s" % (game.process.returncode, game.stderr()))
+        capture = game.capture()
+        health = bar_health(capture)
+        if health is None:
+            return False
+        if health not in panels:
+            panels[health] = probe.panel(score, health)
+        shown["health"] = health
+        return capture.mismatches(panels[health], VIEW_H, SCREEN_H, limit=0) == 0
+    wait_until(plate_matches, timeout, step=0.03,
+               what="the steel plate with the health bar and score %d" % score)
+    return shown["health"]
+
+
+def start_battle(game, probe):
+    """From launch through the title to the first frames of wave 1."""
+    game.wait_window()
+    game.wait_picture(probe.title(), what="the title screen")
+    game.key("Return")
+    return wait_battle(game, probe)
+
+
+def read_closing(game, probe, timeout=5):
+    """Waits for the closing screen and returns its score and rank."""
+    found = {}
+
+    def shown():
+        check(game.running(), "the game ended (status %s) before the closing screen; stderr: %s"
+              % (game.process.returncode, game.stderr()))
+        score, rank, mismatched = probe.read_closing(game.capture())
+        if score is not None and rank is not None and mismatched == 0:
+            found.update(score=score, rank=rank)
+            return True
+        return False
+    wait_until(shown, timeout, step=0.05,
+               what='the closing screen ("Your Score:  N", "Your Rank:  ...", '
+                    '"Press Any Key To Quit")')
+    check(found["rank"] == expected_rank(found["score"]),
+          "score %d shows rank %r, expected %r"
+          % (found["score"], found["rank"], expected_rank(found["score"])))
+    return found["score"], found["rank"]
+
+
+def expect_exit(game, status, timeout=5, what="the game"):
+    started = time.monotonic()
+    code = game.wait_exit(timeout)
+    took = time.monotonic() - started
+    check(code == status, "%s ended with status %s, expected %s; stderr: %s"
+          % (what, code, status, game.stderr()))
+    return took
+
+
+def view_position(game, probe):
+    x, y, mismatch = probe.locate(game.capture())
+    check(mismatch < 0.1, "the screen does not show the battlefield (%.0f%% of the view "
+          "matches no place on it)" % (100 * mismatch))
+    return x, y
+
+
+def face_right(game):
+    # Four taps of Right, each one heading step of 16: up to right.
+    for _ in range(4):
+        game.key("Right")
+        time.sleep(0.05)
+
+
+# ---------------------------------------------------------------------------
+# Scenarios
+
+
+def scenario_title(session):
+    """The window, its caption and size, the hidden cursor and the title."""
+    probe = session.probe
+    session.move_pointer(1000, 700)
+    game = session.start()
+    game.wait_window()
+    check(game.caption() == "Vorthane", "window caption %r" % game.caption())
+    x, y, w, h = game.geometry()
+    check((w, h) == (SCREEN_W, SCREEN_H), "window of %dx%d, expected 800x600" % (w, h))
+    game.wait_picture(probe.title(), what='the title picture with "Press Any Key To Begin" '
+                                          'centred at y 520')
+    log("title: window %dx%d at (%d, %d), caption %r, picture identical to the expected "
+        "rendering" % (w, h, x, y, game.caption()))
+
+    # The cursor the server draws: the root window's over the root, the
+    # game's (an empty one) over the game's window.
+    width, height, pixels = session.cursor_image()
+    check(any(p >> 24 for p in pixels), "no visible cursor outside the window to compare with")
+    session.move_pointer(x + 400, y + 300)
+    time.sleep(0.2)
+    width, height, pixels = session.cursor_image()
+    check(not any(p >> 24 for p in pixels),
+          "a visible %dx%d cursor is shown over the game's window" % (width, height))
+    log("title: outside the window the cursor has visible pixels; over it, none (hidden)")
+    game.key("Return")
+    wait_battle(game, probe)
+    game.key("Escape")
+    read_closing(game, probe)
+    game.key("Return")
+    expect_exit(game, 0)
+
+
+def scenario_foundation(session):
+    """Launch, title, a key, the battle, Escape, the closing screen, a key."""
+    probe = session.probe
+    expected_title = probe.title()
+    game = session.start()
+    game.wait_window()
+    game.wait_picture(expected_title, what="the title screen")
+    to_title = time.monotonic() - game.started
+    log("foundation: launch to title on screen: %.2f s" % to_title)
+    game.key("space")
+    wait_battle(game, probe)
+    x, y = view_position(game, probe)
+    check((x, y) == (0, VIEW_Y_AT_START), "wave 1 starts with the view at (%d, %d), expected "
+          "(0, %d)" % (x, y, VIEW_Y_AT_START))
+    game.key("Escape")
+    score, rank = read_closing(game, probe)
+    check(score == 0, "score %d after a battle without a shot" % score)
+    log("foundation: closing screen shows score %d, rank %s" % (score, rank))
+    game.key("Return")
+    expect_exit(game, 0)
+    check(game.stderr() == "", "unexpected standard error: %r" % game.stderr())
+    check(game.stdout() == "", "unexpected standard output: %r" % game.stdout())
+
+
+def scenario_title_keys(session):
+    """Which keys and close requests leave the title and closing screens how."""
+    probe = session.probe
+    expected_title = probe.title()
+
+    # The first poll of the title wait is not examined, so a key press read
+    # there would start the battle whatever the key. Under X the window's
+    # activation events are queued before the title is even drawn, so that
+    # first poll always takes one of them and the first key is in fact a
+    # later event: an Escape as the very first key ends the program.
+    game = session.start()
+    game.wait_window()
+    game.wait_picture(expected_title, what="the title screen")
+    game.key("Escape")
+    expect_exit(game, 1, what="Escape as the first key on the title")
+    log("title keys: Escape as the first key pressed on the title ends with status 1 "
+        "(the first event read is the window's activation)")
+
+    # Any other key starts the battle, after other events too.
+    game = session.start()
+    game.wait_window()
+    game.wait_picture(expected_title, what="the title screen")
+    session.move_pointer(300, 300)
+    session.move_pointer(500, 400)
+    game.key("a")
+    wait_battle(game, probe)
+    game.key("Escape")
+    read_closing(game, probe)
+    # Escape on the closing screen ends without the teardown's normal exit.
+    game.key("Escape")
+    expect_exit(game, 1, what="Escape on the closing screen")
+    log("title keys: 'a' after mouse motion starts the battle; Escape on the closing "
+        "screen ends with status 1")
+
+    # Closing the window: at once, status 1, on both waiting screens.
+    game = session.start()
+    game.wait_window()
+    game.wait_picture(expected_title, what="the title screen")
+    game.request_close()
+    took = expect_exit(game, 1, timeout=3, what="closing the window on the title")
+    check(took < 1.0, "closing the window on the title took %.2f s" % took)
+    log("title keys: closing the window on the title ends with status 1 in %.2f s" % took)
+
+    game = session.start()
+    start_battle(game, probe)
+    game.key("Escape")
+    read_closing(game, probe)
+    game.request_close()
+    took = expect_exit(game, 1, timeout=3, what="closing the window on the closing screen")
+    check(took < 1.0, "closing the window on the closing screen took %.2f s" % took)
+    log("title keys: closing the window on the closing screen ends with status 1 in %.2f s"
+        % took)
+
+
+def check_screenshot(game, previous=None):
+    """out.bmp is an 800 by 600 BMP of the screen as it is now."""
+    path = os.path.join(game.folder, "out.bmp")
+
+    def written():
+        if not os.path.exists(path):
+            return False
+        stamp = os.stat(path).st_mtime_ns
+        if previous is not None and stamp == previous[0]:
+            return False
+        try:
+            return read_bmp(path)
+        except Exception:
+            return False   # still being written
+    saved = wait_until(written, 3, what="out.bmp to be written")
+    check((saved.width, saved.height) == (SCREEN_W, SCREEN_H),
+          "out.bmp is %dx%d, expected 800x600" % (saved.width, saved.height))
+    now = game.capture()
+    differing = saved.mismatches(now, limit=SCREEN_W * SCREEN_H // 20)
+    check(differing < SCREEN_W * SCREEN_H // 20,
+          "out.bmp differs from the screen in %d pixels" % differing)
+    if previous is not None:
+        check(saved.rgb != previous[1].rgb, "the second out.bmp shows the same picture")
+    return os.stat(path).st_mtime_ns, saved
+
+
+def recorded_peak(path, start_byte, end_byte):
+    """The largest sample magnitude of a stretch of an S16LE recording."""
+    with open(path, "rb") as f:
+        f.seek(max(0, start_byte) & ~3)
+        data = f.read(max(0, end_byte - max(0, start_byte)))
+    count = len(data) // 2
+    if count == 0:
+        return 0, 0
+    samples = struct.unpack("<%dh" % count, data[:count * 2])
+    return max(abs(v) for v in samples), count
+
+
+def scenario_wave(session):
+    """Arrows, space (heard), s, Pause and Escape during a wave."""
+    probe = session.probe
+    present = [n for n in ("snd/explosion.wav", "snd/myMusic", "snd/oranges.xm")
+               if os.path.exists(os.path.join(session.game_dir, n))]
+    # Only the shot can make a sound in this copy: no music, no explosions.
+    game = session.start(audio="disk", remove=present)
+    start_battle(game, probe)
+    check(view_position(game, probe) == (0, VIEW_Y_AT_START),
+          "wave 1 does not start with the battlefield's left edge in view")
+
+    # The shot is heard: the recording is silent until the press, and sounds
+    # within the half second after it. The disk driver writes ahead of real
+    # time, so the stretch "after" is what it wrote meanwhile.
+    buffer_bytes = 4096 * 4
+    time.sleep(0.5)
+    pressed_at = os.path.getsize(game.recording)
+    game.key("space")
+    time.sleep(0.5)
+    half_second_later = os.path.getsize(game.recording)
+    before, _ = recorded_peak(game.recording, 0, pressed_at - buffer_bytes)
+    after, _ = recorded_peak(game.recording, pressed_at - buffer_bytes, half_second_later)
+    check(before == 0, "the recording is not silent before the shot (peak %d)" % before)
+    check(after > 1000, "no shot heard in the half second after space (peak %d)" % after)
+    log("wave: recording silent before space, peak %d within 0.5 s after it" % after)
+
+    game.key("s")
+    first = check_screenshot(game)
+    log("wave: s wrote out.bmp, 800x600, matching the screen")
+
+    # Drive: right, forward; the view scrolls with the tank.
+    face_right(game)
+    game.key_down("Up")
+    time.sleep(0.6)
+    game.key_up("Up")
+    time.sleep(0.2)
+    x1, y1 = view_position(game, probe)
+    check(x1 > 60 and y1 == VIEW_Y_AT_START,
+          "after driving right the view is at (%d, %d)" % (x1, y1))
+    game.key_down("Down")
+    time.sleep(0.3)
+    game.key_up("Down")
+    time.sleep(0.2)
+    x2, y2 = view_position(game, probe)
+    check(x2 < x1 and y2 == y1, "after reversing the view went from (%d, %d) to (%d, %d)"
+          % (x1, y1, x2, y2))
+    for _ in range(4):
+        game.key("Left")
+        time.sleep(0.05)
+    game.key_down("Up")
+    time.sleep(0.2)
+    game.key_up("Up")
+    time.sleep(0.2)
+    x3, y3 = view_position(game, probe)
+    check(x3 == x2 and y3 < y2, "after turning left and driving up the view went from "
+          "(%d, %d) to (%d, %d)" % (x2, y2, x3, y3))
+    log("wave: view (0, 30) -> right (%d, %d) -> reverse (%d, %d) -> up (%d, %d)"
+        % (x1, y1, x2, y2, x3, y3))
+
+    game.key("s")
+    check_screenshot(game, first)
+    log("wave: a second s replaced out.bmp with the new picture")
+
+    # Pause with the throttle held: nothing moves until a key, and the held
+    # key's request survives the pause.
+    face_right(game)
+    game.key_down("Up")
+    time.sleep(0.2)
+    game.key("Pause")
+    time.sleep(0.3)
+    frozen = game.capture()
+    time.sleep(0.7)
+    still = game.capture()
+    check(frozen.rgb == still.rgb, "the picture changed during the pause (%d pixels)"
+          % frozen.mismatches(still))
+    paused_x, _, _ = probe.locate(frozen)
+    game.key("a")
+    time.sleep(0.3)
+    game.key_up("Up")
+    time.sleep(0.2)
+    resumed_x, _ = view_position(game, probe)
+    check(resumed_x > paused_x + 20, "after the pause the tank did not drive on (view x %d "
+          "then %d)" % (paused_x, resumed_x))
+    log("wave: paused picture identical over 0.7 s; after a key the view moved %d -> %d"
+        % (paused_x, resumed_x))
+
+    # Escape: straight to the closing screens, no outcome picture.
+    pictures = [probe.picture("gfx/lose.png"), probe.picture("gfx/win.png")]
+    escaped = time.monotonic()
+    game.key("Escape")
+    for _ in range(5):
+        seen = game.capture()
+        for picture in pictures:
+            check(seen.mismatches(picture, limit=1000) > 1000,
+                  "a victory or defeat picture is shown after Escape")
+        time.sleep(0.05)
+    score, rank = read_closing(game, probe, timeout=2.5)
+    took = time.monotonic() - escaped
+    check(took < 2.5, "the closing screen took %.1f s after Escape" % took)
+    log("wave: Escape -> closing screen in %.2f s: score %d, rank %s" % (took, score, rank))
+    game.key("Return")
+    expect_exit(game, 0)
+
+
+def scenario_defeat(session):
+    """No input against a fixed battle: the tank is destroyed, the defeat
+    picture shows for three seconds, then the closing screens."""
+    probe = session.probe
+    lose = probe.picture("gfx/lose.png")
+    game = session.start(faketime=DEFEAT_TIME, remove=music_files(session.game_dir))
+    start_battle(game, probe)
+    began = time.monotonic()
+    lowest = [100]
+
+    def defeated():
+        check(game.running(), "the game ended during the battle; stderr: %s" % game.stderr())
+        seen = game.capture()
+        health = bar_health(seen)
+        if health is not None:
+            lowest[0] = min(lowest[0], health)
+        return seen.mismatches(lose, limit=0) == 0
+    wait_until(defeated, DEFEAT_LIMIT, step=0.1,
+               what="the defeat picture (lowest health seen %s)" % lowest)
+    shown = time.monotonic()
+    log("defeat: the defeat picture appeared %.1f s into the battle" % (shown - began))
+    score, rank = read_closing(game, probe, timeout=6)
+    held = time.monotonic() - shown
+    check(2.7 <= held <= 4.0, "the defeat picture was shown for %.1f s" % held)
+    check(score == 0, "score %d without a shot fired" % score)
+    log("defeat: picture held %.1f s, then closing screen: score %d, rank %s"
+        % (held, score, rank))
+    game.key("Return")
+    expect_exit(game, 0)
+
+    # The same battle without the defeat picture ends on loadImage's message.
+    game = session.start(faketime=DEFEAT_TIME,
+                         remove=["gfx/lose.png"] + music_files(session.game_dir))
+    start_battle(game, probe)
+    expect_exit(game, 1, timeout=DEFEAT_LIMIT, what="the defeat without gfx/lose.png")
+    check(game.stderr() == "Failed to load image: gfx/lose.png  Bailing out.\n",
+          "standard error: %r" % game.stderr())
+    log("defeat: without gfx/lose.png the same defeat ends with its message and status 1")
+
+
+def image_names(game_dir):
+    """Every picture the game reads after the title, in the order it reads them."""
+    names = ["gfx/steelplate.png"]
+    for i in range(16):
+        names.append("gfx/player/%d.png" % i)
+        if i <= 7:
+            names += ["gfx/enemy/tank/%d.png" % i, "gfx/enemy/jeep/%d.png" % i,
+                      "gfx/enemy/jeep/gun/%d.png" % i, "gfx/explosion/%d.png" % i]
+    names += ["gfx/bullets/tankBullet.png", "gfx/bullets/jeepBullet.png",
+              "gfx/bullets/muzzleFlash.png"]
+    names += ["gfx/map/%s.png" % t for t in ("grass", "road", "largeCrater", "smallCrater",
+                                              "barbedWire", "guardHouse")]
+    return names
+
+
+def run_missing_image(session, removed, reported):
+    """Removes pictures; expects the title, a key, then loadImage's message."""
+    game = session.start(remove=removed)
+    if reported != "gfx/title.png":
+        game.wait_window()
+        game.wait_picture(session.probe.title(), what="the title screen")
+        game.key("Return")
+    code = game.wait_exit(10)
+    expected = "Failed to load image: %s  Bailing out.\n" % reported
+    check(code == 1 and game.stderr() == expected,
+          "without %s: status %s, standard error %r; expected status 1 and %r"
+          % (", ".join(removed), code, game.stderr(), expected))
+    session.games.remove(game)
+
+
+def scenario_missing_images(session):
+    """Each picture missing in turn; of several, the first one read."""
+    names = image_names(session.game_dir)
+    cases = [([name], name) for name in ["gfx/title.png"] + names]
+    # Of two missing pictures the one read first is reported: the sets go
+    # frame index by frame index, bullets after frames, tiles after both.
+    cases += [
+        (["gfx/player/3.png", "gfx/enemy/tank/2.png"], "gfx/enemy/tank/2.png"),
+        (["gfx/enemy/tank/3.png", "gfx/player/3.png"], "gfx/player/3.png"),
+        (["gfx/player/8.png", "gfx/explosion/7.png"], "gfx/explosion/7.png"),
+        (["gfx/bullets/tankBullet.png", "gfx/player/15.png"], "gfx/player/15.png"),
+        (["gfx/map/grass.png", "gfx/bullets/muzzleFlash.png"], "gfx/bullets/muzzleFlash.png"),
+        (["gfx/map/guardHouse.png", "gfx/map/road.png"], "gfx/map/road.png"),
+        (["gfx/player/0.png", "gfx/steelplate.png"], "gfx/steelplate.png"),
+    ]
+    # Two workers, each with its own X server, share the cases.
+    failures = []
+    helper = Session(session.game_dir, session.probe.path)
+    workers = [session, helper]
+
+    def work(worker, share):
+        try:
+            for removed, reported in share:
+                run_missing_image(worker, removed, reported)
+        except Exception as error:
+            failures.append(str(error))
+    try:
+        threads = [threading.Thread(target=work, args=(w, cases[i::2]))
+                   for i, w in enumerate(workers)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+    finally:
+        helper.__exit__(None, None, None)
+    check(not failures, "; ".join(failures))
+    log("missing images: %d cases (%d single pictures, %d pairs): each ended with status 1 "
+        "and its message" % (len(cases), len(names) + 1, len(cases) - len(names) - 1))
+
+
+def play_through(game, probe, fire=True):
+    """Title, a key, a little driving and firing, Escape, the closing screen
+    and a key: the whole of a short run, which must end with status 0."""
+    game.wait_window()
+    game.wait_picture(probe.title(), what="the title screen")
+    game.key("Return")
+    wait_battle(game, probe)
+    face_right(game)
+    game.key_down("Up")
+    if fire:
+        game.key_down("space")
+    time.sleep(0.5)
+    game.key_up("Up")
+    if fire:
+        game.key_up("space")
+    time.sleep(0.2)
+    x, y = view_position(game, probe)
+    check(x > 0, "the view did not follow the tank")
+    game.key("Escape")
+    read_closing(game, probe)
+    game.key("Return")
+    expect_exit(game, 0)
+
+
+def scenario_missing_data(session):
+    """A missing font file is reported and the game goes on without text; a
+    missing sound or music file changes nothing visible."""
+    font_messages = {"gfx/font/font.ini": "Could not load font.ini",
+                     "gfx/font/font.raw": "Could not load font.raw",
+                     "gfx/font/font.dat": "Could not open font.dat"}
+    for name, message in font_messages.items():
+        game = session.start(remove=[name])
+        # The title and closing screens are compared with what the same
+        # incomplete font draws (nothing), from the same damaged copy.
+        play_through(game, session.probe.in_folder(game.folder))
+        lines = game.stderr().splitlines()
+        check(lines and all(line == message for line in lines),
+              "without %s standard error is %r" % (name, game.stderr()))
+        log("missing data: without %s: %r (%d times, one per font), played to the end"
+            % (name, message, len(lines)))
+
+    sounds = sorted(os.path.join("snd", n) for n in os.listdir(os.path.join(session.game_dir,
+                                                                             "snd")))
+    check(sounds, "the game folder has no sounds")
+    for removed in [[n] for n in sounds] + [sounds]:
+        game = session.start(remove=removed)
+        play_through(game, session.probe)
+        check(game.stderr() == "" and game.stdout() == "",
+              "without %s the game wrote %r / %r" % (removed, game.stdout(), game.stderr()))
+        log("missing data: without %s the game played through silently" % ", ".join(removed))
+
+
+def scenario_no_audio(session):
+    """An audio driver that does not exist: one message, the same game."""
+    game = session.start(audio="nosuchdriver")
+    play_through(game, session.probe)
+    check(game.stdout() == AUDIO_MESSAGE, "standard output %r, expected %r once"
+          % (game.stdout(), AUDIO_MESSAGE))
+    log("no audio: %r printed once on standard output; title, wave and closing as usual"
+        % AUDIO_MESSAGE.strip())
+
+
+def measure_frame_rate(session, render_driver):
+    probe = session.probe
+    session.render_driver = render_driver
+    game = session.start()
+    start_battle(game, probe)
+    face_right(game)
+    time.sleep(0.3)
+    x0, y0 = view_position(game, probe)
+    cpu0 = game.cpu_seconds()
+    game.key_down("Up")
+    t0 = time.monotonic()
+    time.sleep(1.8)
+    game.key_up("Up")
+    t1 = time.monotonic()
+    cpu1 = game.cpu_seconds()
+    time.sleep(0.3)
+    x1, y1 = view_position(game, probe)
+    check(y1 == y0, "the tank drifted off its heading (view y %d -> %d)" % (y0, y1))
+    frames = (x1 - x0) / PLAYER_SPEED
+    rate = frames / (t1 - t0)
+    cpu = 100 * (cpu1 - cpu0) / (t1 - t0)
+    game.key("Escape")
+    read_closing(game, probe)
+    game.key("Return")
+    expect_exit(game, 0)
+    session.games.remove(game)
+    return rate, cpu, x1 - x0, t1 - t0
+
+
+def scenario_frame_rate(session):
+    """60 frames a second in the real window, measured by how far the view
+    scrolls while Up is held; and what that costs the processor."""
+    results = {}
+    for driver, label in (("software", "software renderer"), (None, "default renderer")):
+        rate, cpu, pixels, seconds = measure_frame_rate(session, driver)
+        results[label] = rate
+        log("frame rate (%s): %d pixels in %.3f s = %.1f frames a second; game CPU %.0f%%"
+            % (label, pixels, seconds, rate, cpu))
+    for label, rate in results.items():
+        check(57 <= rate <= 63, "%s: %.1f frames a second, expected 57 to 63" % (label, rate))
+
+
+def main():
+    game_dir, probe_path, name = sys.argv[1:4]
+    scenario = globals().get("scenario_" + name.replace("-", "_"))
+    if scenario is None:
+        print("no scenario %s" % name)
+        return 2
+    try:
+        with Session(game_dir, probe_path) as session:
+            scenario(session)
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
