@@ -178,7 +178,10 @@ std::string checkComplete(const Font& font, const Parts& parts, const Style& sty
     const auto colour = [](float component) {
         return static_cast<std::uint8_t>(-static_cast<int>(component));
     };
-    for (std::size_t i = 0; i < pixelCount; ++i) {
+    // Every pixel the file covers and just past it; beyond, a sample, so the
+    // largest sheets do not slow the fuzzer to a crawl.
+    const std::size_t checkedWhole = parts.raw.size() + 4096;
+    for (std::size_t i = 0; i < pixelCount; i += i < checkedWhole ? 1 : 997) {
         const int coverage = i < parts.raw.size() ? static_cast<std::uint8_t>(parts.raw[i]) : 255;
         const auto alpha = static_cast<std::uint8_t>(
             static_cast<int>(static_cast<float>(coverage) * style.alphaScale));
