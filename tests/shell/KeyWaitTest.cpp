@@ -126,10 +126,12 @@ void runWaitWhileMusicEnds(bool endsDuringWait)
     std::thread player;
     if (endsDuringWait) {
         player = std::thread([] {
-            // Long after the 50 ms track has ended (the wait restarts it at
-            // once, so the end cannot be watched from here), well within the
-            // two seconds of the fade-in.
-            SDL_Delay(500);
+            // The key comes once the music fades in again (only a restart
+            // fades it in), or after five seconds without.
+            const Uint32 start = SDL_GetTicks();
+            while (Mix_FadingMusic() != MIX_FADING_IN && SDL_GetTicks() - start < 5000) {
+                SDL_Delay(5);
+            }
             SDL_Event key = keyEvent(SDL_KEYDOWN, SDLK_a);
             SDL_PushEvent(&key);
         });
