@@ -57,17 +57,13 @@ std::string describeMusic()
     }
 }
 
-void writeSoundFiles(const std::vector<std::string>& names)
+// Writes the named sound files into the child's working folder (a tracker
+// module for the XM name, a WAV for every other) and starts SDL.
+void prepareChild(const std::vector<std::string>& names)
 {
     const testing_support::ScratchDir& dir = child_process::childScratch();
     for (const std::string& name : names) {
-        if (name == "snd/oranges.xm") {
-            dir.write(name, sound_files::xm());
-        } else if (name == "snd/myMusic" || name.find(".wav") != std::string::npos) {
-            dir.write(name, sound_files::wav(200));
-        } else {
-            dir.write(name, "no sound in here");
-        }
+        dir.write(name, name == "snd/oranges.xm" ? sound_files::xm() : sound_files::wav(200));
     }
     static const testing_support::WorkingDir inScratch(dir.path());
     startLikeTheGame();
@@ -88,7 +84,7 @@ void openWithFiles(const OpenCase& openCase)
 {
     useDummyAudio();
     child_process::limitRunTime();
-    writeSoundFiles(openCase.files);
+    prepareChild(openCase.files);
     const int opened = openAudio();
     child_process::finishChild("open " + std::to_string(opened) + ", shot " +
                                describeChunk(shotSound) + ", explosion " +
@@ -152,7 +148,7 @@ void playWithoutFiles()
 {
     useDummyAudio();
     child_process::limitRunTime();
-    writeSoundFiles({});
+    prepareChild({});
     openAudio();
     startMusic();
     playSound(shotSound);
@@ -175,7 +171,7 @@ void playEverything()
 {
     useDummyAudio();
     child_process::limitRunTime();
-    writeSoundFiles({"snd/shot.wav", "snd/explosion.wav", "snd/myMusic"});
+    prepareChild({"snd/shot.wav", "snd/explosion.wav", "snd/myMusic"});
     openAudio();
     startMusic();
     std::string report = "music playing " + std::to_string(Mix_PlayingMusic()) +
@@ -204,7 +200,7 @@ void restartAfterTheEnd()
 {
     useDummyAudio();
     child_process::limitRunTime();
-    writeSoundFiles({"snd/myMusic"});
+    prepareChild({"snd/myMusic"});
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
     }
@@ -242,7 +238,7 @@ void openWithoutDevice()
     child_process::limitRunTime();
     setenv("SDL_AUDIODRIVER", "noSuchAudioDriver", 1);
     const child_process::StandardOutput output(child_process::childScratch().path() + "/stdout");
-    writeSoundFiles({"snd/shot.wav", "snd/explosion.wav", "snd/myMusic"});
+    prepareChild({"snd/shot.wav", "snd/explosion.wav", "snd/myMusic"});
     const int opened = openAudio();
     startMusic();
     playSound(shotSound);
