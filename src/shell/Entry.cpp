@@ -68,6 +68,16 @@ void holdFor(Uint32 milliseconds)
     }
 }
 
+// The screens' first poll lets any key press through; a close request is
+// still honoured at once, or a window closed that early would stay open.
+void firstPoll(SDL_Event& event)
+{
+    SDL_PollEvent(&event);
+    if (event.type == SDL_QUIT) {
+        std::exit(1);
+    }
+}
+
 void askForVerticalSync()
 {
     // Honoured by sdl12-compat; the player's own setting wins.
@@ -109,10 +119,10 @@ std::unique_ptr<Font> showTitle(SDL_Surface* screen)
     drawCentred(screen, *titleFont, 520, "Press Any Key To Begin");
     SDL_Flip(screen);
 
-    // The first poll's event is kept unexamined: a key press there starts
-    // the battle whatever the key, Escape included.
+    // A key press read by the first poll starts the battle whatever the key,
+    // Escape included.
     SDL_Event event{};
-    SDL_PollEvent(&event);
+    firstPoll(event);
     waitForKey(event);
     return titleFont;
 }
@@ -175,7 +185,7 @@ void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, boo
     SDL_Flip(screen);
 
     SDL_Event event{};
-    SDL_PollEvent(&event);
+    firstPoll(event);
     waitForKey(event);
 }
 
