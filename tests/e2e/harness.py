@@ -18,7 +18,9 @@ import tempfile
 import time
 import zlib
 
-from Xlib import X, display as xdisplay, protocol
+from Xlib import X, XK, display as xdisplay, protocol
+from Xlib.ext import xtest
+from Xlib.error import XError
 
 WINDOW_NAME = "Vorthane"
 SCREEN_W, SCREEN_H = 800, 600
@@ -341,7 +343,13 @@ class Game:
 
     def capture(self):
         """The window's pixels as the X server shows them."""
-        x, y, w, h = self.geometry()
+        try:
+            x, y, w, h = self.geometry()
+        except XError:
+            time.sleep(0.2)
+            raise Failure("the game's window is gone (the game %s); standard error: %r"
+                          % ("is still running" if self.running() else
+                             "ended with status %s" % self.process.returncode, self.stderr()))
         image = self.session.server.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         data = image.data
         rgb = bytearray(w * h * 3)
@@ -383,6 +391,16 @@ class Game:
 
     def key_up(self, name):
         self.session.xdotool("keyup", name)
+
+    def press_now(self, name, down):
+        """A key press or release through XTEST from this process: no helper
+        program to start, so the moment it reaches the server is known to
+        well under a millisecond (for timing)."""
+        x = self.session.server.x
+        code = x.keysym_to_keycode(XK.string_to_keysym(name))
+        xtest.fake_input(x, X.KeyPress if down else X.KeyRelease, code)
+        x.sync()
+        return time.monotonic()
 
     def request_close(self):
         """What a window manager sends when the player closes the window."""

@@ -3,30 +3,37 @@
     screenshots.py GAME_DIR PROBE OUT_DIR
 
 title.png is the title screen as it first appears. battle.png is the busiest
-moment of a short drive through the first wave with the gun firing: of the
-frames captured on the way, the one in which the fewest pixels show bare
-battlefield (the most vehicles, bullets and explosions).
+moment of a drive into the first wave with the gun firing: of the frames
+captured on the way, the one in which the fewest pixels show bare
+battlefield (the most vehicles and bullets), a fire in view counting most.
 """
 
 import os
 import sys
 import time
 
-from harness import Failure, Session
-from scenarios import music_files, start_battle
+from harness import VIEW_H, Failure, Session
+from scenarios import DEFEAT_TIME, music_files, start_battle
 
-# The clock stands still at this time and the music (whose player draws from
-# the game's rand() too) stays out, so the enemies are placed and move the
-# same way on every run and the pictures only change when the game or its
-# art does.
-BATTLE_TIME = "2024-01-01 00:00:00"
+# The clock stands still at the defeat scenario's time and the music (whose
+# player draws from the game's rand() too) stays out, so the enemies are
+# placed and move the same way on every run, close to the tank.
+BATTLE_TIME = DEFEAT_TIME
 
-# (keys held, seconds): the tank turns toward the wave and drives through it.
-ROUTE = [
-    ("Right", 0.4), (None, 0.6), ("Right", 0.4), (None, 1.0),
-    ("Left", 0.4), (None, 1.0), ("Left", 0.4), (None, 1.0),
-    ("Right", 0.4), (None, 1.5), ("Right", 0.6), (None, 1.5),
-]
+# (keys held besides space, seconds): the tank drives into the wave, turning
+# now and then, firing all the way.
+ROUTE = [(("Up",), 1.0), (("Up", "Right"), 0.5), (("Up",), 1.5), (("Up", "Left"), 0.5),
+         (("Up",), 1.5), (("Right",), 1.0), (("Up",), 1.5), (("Left",), 1.0), (("Up",), 1.5)]
+
+
+def fire_pixels(picture):
+    """How many pixels glow like an explosion or a muzzle flash (sampled)."""
+    rgb = picture.rgb
+    count = 0
+    for i in range(0, picture.width * VIEW_H * 3, 6):
+        if rgb[i] > 220 and 60 < rgb[i + 1] < 200 and rgb[i + 2] < 90:
+            count += 1
+    return count
 
 
 def main():
@@ -45,29 +52,30 @@ def main():
             game = session.start(faketime=BATTLE_TIME, remove=music_files(game_dir))
             start_battle(game, probe)
             game.key_down("space")
-            game.key_down("Up")
             frames = []
-            for turn, seconds in ROUTE:
-                if turn:
-                    game.key_down(turn)
+            for keys, seconds in ROUTE:
+                for key in keys:
+                    game.key_down(key)
                 end = time.monotonic() + seconds
                 while time.monotonic() < end and game.running():
                     frames.append(game.capture())
-                    time.sleep(0.08)
-                if turn:
-                    game.key_up(turn)
-            game.key_up("Up")
+                    time.sleep(0.12)
+                for key in keys:
+                    game.key_up(key)
             game.key_up("space")
             game.kill()
             best, busiest = None, -1.0
             for frame in frames:
-                _, _, busy = probe.locate(frame)
+                _, _, covered = probe.locate(frame)
+                if covered > 0.4:
+                    continue   # not the battle (the defeat picture)
+                # Sprites over the battlefield, and a fire in view counts most.
+                busy = covered + (0.05 if fire_pixels(frame) > 40 else 0.0)
                 if busy > busiest:
                     best, busiest = frame, busy
             best.write_png(os.path.join(out_dir, "battle.png"))
-            print("title.png and battle.png written to %s (battle: %.0f%% of the view "
-                  "covered by vehicles, bullets and explosions, best of %d captures)"
-                  % (out_dir, 100 * busiest, len(frames)))
+            print("title.png and battle.png written to %s (battle: the busiest of %d captures)"
+                  % (out_dir, len(frames)))
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1
