@@ -211,6 +211,11 @@ struct QuitCase {
     int wave;
 };
 
+void PrintTo(const QuitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class EntryQuitTest : public EntryTest, public ::testing::WithParamInterface<QuitCase> {
 };
 
@@ -251,6 +256,11 @@ struct ClosingCase {
     int score;
     SDLKey firstKey;
 };
+
+void PrintTo(const ClosingCase& c, std::ostream* out)
+{
+    *out << "score " << c.score << ", key " << c.firstKey;
+}
 
 class ClosingTest : public EntryTest, public ::testing::WithParamInterface<ClosingCase> {
 };
@@ -293,6 +303,10 @@ INSTANTIATE_TEST_SUITE_P(Closing, ClosingTest,
                          ::testing::Values(ClosingCase{123456, SDLK_a},
                                            ClosingCase{0, SDLK_SPACE},
                                            // The first event read ends the wait, Escape too.
-                                           ClosingCase{500001, SDLK_ESCAPE}));
+                                           ClosingCase{500001, SDLK_ESCAPE}),
+                         [](const ::testing::TestParamInfo<ClosingCase>& info) {
+                             return "score" + std::to_string(info.param.score) + "Key" +
+                                    std::to_string(static_cast<int>(info.param.firstKey));
+                         });
 
 } // namespace

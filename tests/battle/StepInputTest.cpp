@@ -479,6 +479,11 @@ struct ResumeCase {
     Requests after;
 };
 
+void PrintTo(const ResumeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ResumeKeyTest : public BattleTest, public ::testing::WithParamInterface<ResumeCase> {
 };
 
@@ -538,6 +543,11 @@ struct PauseExit {
     const char* name;
     Input ending;
 };
+
+void PrintTo(const PauseExit& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PauseExitDeathTest : public BattleTest, public ::testing::WithParamInterface<PauseExit> {
 };
