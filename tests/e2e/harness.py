@@ -10,6 +10,7 @@ Pictures are plain (width, height, RGB bytes) records; the probe program
 renders what the game's screens must show as PPM files in the same form.
 """
 
+import glob
 import os
 import shutil
 import struct
@@ -25,7 +26,8 @@ from Xlib.error import XError
 WINDOW_NAME = "Vorthane"
 SCREEN_W, SCREEN_H = 800, 600
 VIEW_H = 540
-LIBFAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+LIBFAKETIME = (glob.glob("/usr/lib/*/faketime/libfaketime.so.1") +
+               ["/usr/lib/faketime/libfaketime.so.1"])[0]
 
 # Eleven ranks in bands of 50,000 points, each band's upper bound inclusive.
 RANKS = ["Second Lieutenant", "First Lieutenant", "Captain", "Major",

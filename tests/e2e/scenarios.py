@@ -29,7 +29,6 @@ DEFEAT_TIME = "2024-01-01 00:00:21"
 DEFEAT_LIMIT = 60
 
 PLAYER_SPEED = 3        # pixels a frame off the road
-PLAYER_START_X = 400    # the tank spawns at the middle of the screen area
 VIEW_Y_AT_START = 30    # the view follows it: 300 - 540 / 2
 
 
@@ -192,7 +191,8 @@ def scenario_foundation(session):
 
 
 def scenario_title_keys(session):
-    """Which keys and close requests leave the title and closing screens how."""
+    """Which keys and close requests leave the title, the closing screen, the
+    wave and the pause, and how."""
     probe = session.probe
     expected_title = probe.title()
 
@@ -207,7 +207,8 @@ def scenario_title_keys(session):
     game.key("Escape")
     expect_exit(game, 1, what="Escape as the first key on the title")
     log("title keys: Escape as the first key pressed on the title ends with status 1 "
-        "(the first event read is the window's activation)")
+        "(the window's activation events are queued before it, so the key is not the "
+        "first event read)")
 
     # Any other key starts the battle, after other events too.
     game = session.start()
@@ -234,15 +235,30 @@ def scenario_title_keys(session):
     check(took < 1.0, "closing the window on the title took %.2f s" % took)
     log("title keys: closing the window on the title ends with status 1 in %.2f s" % took)
 
+    # During a wave closing the window is the same as Escape: the closing
+    # screens follow.
     game = session.start()
     start_battle(game, probe)
-    game.key("Escape")
-    read_closing(game, probe)
+    game.request_close()
+    score, rank = read_closing(game, probe, timeout=2.5)
     game.request_close()
     took = expect_exit(game, 1, timeout=3, what="closing the window on the closing screen")
     check(took < 1.0, "closing the window on the closing screen took %.2f s" % took)
-    log("title keys: closing the window on the closing screen ends with status 1 in %.2f s"
-        % took)
+    log("title keys: closing the window during the wave shows the closing screen (score %d, "
+        "%s); closing it there ends with status 1 in %.2f s" % (score, rank, took))
+
+    # The pause waits for a key like the title does: Escape or a close
+    # request there ends the program at once.
+    for leave, what in ((lambda g: g.key("Escape"), "Escape"),
+                        (lambda g: g.request_close(), "closing the window")):
+        game = session.start()
+        start_battle(game, probe)
+        game.key("Pause")
+        time.sleep(0.3)
+        leave(game)
+        took = expect_exit(game, 1, timeout=3, what="%s during the pause" % what)
+        check(took < 1.0, "%s during the pause took %.2f s to end the game" % (what, took))
+        log("title keys: %s during the pause ends with status 1 in %.2f s" % (what, took))
 
 
 def check_screenshot(game, previous=None):
@@ -427,7 +443,7 @@ def scenario_defeat(session):
     log("defeat: without gfx/lose.png the same defeat ends with its message and status 1")
 
 
-def image_names(game_dir):
+def image_names():
     """Every picture the game reads after the title, in the order it reads them."""
     names = ["gfx/steelplate.png"]
     for i in range(16):
@@ -459,7 +475,7 @@ def run_missing_image(session, removed, reported):
 
 def scenario_missing_images(session):
     """Each picture missing in turn; of several, the first one read."""
-    names = image_names(session.game_dir)
+    names = image_names()
     cases = [([name], name) for name in ["gfx/title.png"] + names]
     # Of two missing pictures the one read first is reported: the sets go
     # frame index by frame index, bullets after frames, tiles after both.
@@ -546,7 +562,8 @@ def scenario_missing_data(session):
         play_through(game, session.probe)
         check(game.stderr() == "" and game.stdout() == "",
               "without %s the game wrote %r / %r" % (removed, game.stdout(), game.stderr()))
-        log("missing data: without %s the game played through silently" % ", ".join(removed))
+        log("missing data: without %s the game played to the end, nothing printed"
+            % ", ".join(removed))
 
 
 def scenario_no_audio(session):
