@@ -28,6 +28,12 @@ AUDIO_MESSAGE = "Unable to open audio! Forging ahead with no sound...\n"
 DEFEAT_TIME = "2024-01-01 00:00:21"
 DEFEAT_LIMIT = 60
 
+# And at this time the enemies leave the tank alone for the first 25 seconds
+# or so when it stands still (found the same way): the scenarios that drive
+# about for a while use it, so that a defeat's closing screen cannot swallow
+# their keys.
+CALM_TIME = "2024-01-01 00:00:07"
+
 PLAYER_SPEED = 3        # pixels a frame off the road
 VIEW_Y_AT_START = 30    # the view follows it: 300 - 540 / 2
 
@@ -305,7 +311,7 @@ def scenario_wave(session):
     present = [n for n in ("snd/explosion.wav", "snd/myMusic", "snd/oranges.xm")
                if os.path.exists(os.path.join(session.game_dir, n))]
     # Only the shot can make a sound in this copy: no music, no explosions.
-    game = session.start(audio="disk", remove=present)
+    game = session.start(audio="disk", remove=present, faketime=CALM_TIME)
     start_battle(game, probe)
     check(view_position(game, probe) == (0, VIEW_Y_AT_START),
           "wave 1 does not start with the battlefield's left edge in view")
@@ -579,7 +585,7 @@ def scenario_no_audio(session):
 def measure_frame_rate(session, render_driver):
     probe = session.probe
     session.render_driver = render_driver
-    game = session.start()
+    game = session.start(faketime=CALM_TIME, remove=music_files(session.game_dir))
     start_battle(game, probe)
     face_right(game)
     time.sleep(0.3)

@@ -3,9 +3,10 @@
     screenshots.py GAME_DIR PROBE OUT_DIR
 
 title.png is the title screen as it first appears. battle.png is the busiest
-moment of a drive into the first wave with the gun firing: of the frames
+moment of a fight in the first wave with the gun firing: of the frames
 captured on the way, the one in which the fewest pixels show bare
-battlefield (the most vehicles and bullets), a fire in view counting most.
+battlefield (the most vehicles and bullets), a fire in view and points
+already scored counting most.
 """
 
 import os
@@ -20,10 +21,17 @@ from scenarios import DEFEAT_TIME, music_files, start_battle
 # placed and move the same way on every run, close to the tank.
 BATTLE_TIME = DEFEAT_TIME
 
-# (keys held besides space, seconds): the tank drives into the wave, turning
-# now and then, firing all the way.
-ROUTE = [(("Up",), 1.0), (("Up", "Right"), 0.5), (("Up",), 1.5), (("Up", "Left"), 0.5),
-         (("Up",), 1.5), (("Right",), 1.0), (("Up",), 1.5), (("Left",), 1.0), (("Up",), 1.5)]
+# (keys held besides space, seconds): the tank turns on the spot, firing all
+# round at the enemies closing in, then drives into them.
+ROUTE = [(("Right",), 3.0), (("Up",), 1.0), (("Up", "Left"), 0.5), (("Up",), 1.5),
+         (("Right",), 1.0), (("Up",), 1.0)]
+
+
+def score_box(picture):
+    """The pixels around the score's digits, right of x 640 on the plate."""
+    stride = picture.width * 3
+    return b"".join(picture.rgb[y * stride + 640 * 3:(y + 1) * stride]
+                    for y in range(VIEW_H + 5, picture.height))
 
 
 def fire_pixels(picture):
@@ -58,19 +66,25 @@ def main():
                     game.key_down(key)
                 end = time.monotonic() + seconds
                 while time.monotonic() < end and game.running():
-                    frames.append(game.capture())
+                    try:
+                        frames.append(game.capture())
+                    except Failure:
+                        break   # defeated, and a key ended the closing screen
                     time.sleep(0.12)
                 for key in keys:
                     game.key_up(key)
             game.key_up("space")
             game.kill()
             best, busiest = None, -1.0
+            no_score = score_box(frames[0])
             for frame in frames:
                 _, _, covered = probe.locate(frame)
                 if covered > 0.4:
                     continue   # not the battle (the defeat picture)
-                # Sprites over the battlefield, and a fire in view counts most.
+                # Sprites over the battlefield; a fire in view and points on
+                # the plate count most.
                 busy = covered + (0.05 if fire_pixels(frame) > 40 else 0.0)
+                busy += 0.05 if score_box(frame) != no_score else 0.0
                 if busy > busiest:
                     best, busiest = frame, busy
             best.write_png(os.path.join(out_dir, "battle.png"))
