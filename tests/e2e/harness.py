@@ -10,9 +10,11 @@ Pictures are plain (width, height, RGB bytes) records; the probe program
 renders what the game's screens must show as PPM files in the same form.
 """
 
+import ctypes
 import glob
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
@@ -38,6 +40,12 @@ RANKS = ["Second Lieutenant", "First Lieutenant", "Captain", "Major",
 def expected_rank(score):
     band = 0 if score <= 0 else (score - 1) // 50000
     return RANKS[min(band, len(RANKS) - 1)]
+
+
+def _die_with_parent():
+    # A test killed on its time limit must not leave its X server or game
+    # running: they get SIGKILL when the thread that started them ends.
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 class Failure(Exception):
@@ -213,7 +221,8 @@ class XServer:
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
              "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
@@ -270,7 +279,8 @@ class Game:
         self.started = time.monotonic()
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen(["./vorthane"], cwd=self.folder, env=environment,
-                                            stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+                                            stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                            preexec_fn=_die_with_parent)
         self.window = None
 
     def _copy_game(self, remove):
