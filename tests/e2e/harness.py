@@ -267,8 +267,13 @@ class Game:
         if audio == "disk":
             self.recording = os.path.join(self.folder, "sound.raw")
             environment["SDL_DISKAUDIOFILE"] = self.recording
-        if session.render_driver:
-            environment["SDL_RENDER_DRIVER"] = session.render_driver
+        if session.software_present:
+            # Under X the window's frame buffer is otherwise presented through
+            # OpenGL, here Mesa's software rasteriser, at several times the
+            # CPU cost of the whole game; the renderer setting alone does not
+            # change that, the frame buffer one does.
+            environment["SDL_RENDER_DRIVER"] = "software"
+            environment["SDL_FRAMEBUFFER_ACCELERATION"] = "0"
         if faketime is not None:
             # A standing clock makes srand(time(NULL)) give the same battle
             # every run; the monotonic clocks (frame pacing, SDL ticks) run on.
@@ -429,10 +434,10 @@ class Game:
 class Session:
     """An X server of its own, a scratch folder and the probe, for one test."""
 
-    def __init__(self, game_dir, probe_path, render_driver="software"):
+    def __init__(self, game_dir, probe_path, software_present=True):
         self.game_dir = os.path.abspath(game_dir)
         self.scratch = tempfile.mkdtemp(prefix="vorthane-e2e-")
-        self.render_driver = render_driver
+        self.software_present = software_present
         self.server = XServer()
         self.probe = Probe(probe_path, self.game_dir, self.scratch)
         self.games = []

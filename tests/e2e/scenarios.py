@@ -582,9 +582,9 @@ def scenario_no_audio(session):
         % AUDIO_MESSAGE.strip())
 
 
-def measure_frame_rate(session, render_driver):
+def measure_frame_rate(session, software_present):
     probe = session.probe
-    session.render_driver = render_driver
+    session.software_present = software_present
     game = session.start(faketime=CALM_TIME, remove=music_files(session.game_dir))
     start_battle(game, probe)
     face_right(game)
@@ -613,16 +613,16 @@ def scenario_frame_rate(session):
     """60 frames a second in the real window, measured by how far the view
     scrolls while Up is held; and what that costs the processor."""
     results = {}
-    for driver, label in (("software", "software renderer"), (None, "default renderer")):
-        rate, cpu, pixels, seconds = measure_frame_rate(session, driver)
-        results[label] = rate
+    for software, label in ((True, "software frame buffer"),
+                            (False, "default: OpenGL frame buffer")):
+        rate, cpu, pixels, seconds = measure_frame_rate(session, software)
+        results[software] = rate
         log("frame rate (%s): %d pixels in %.3f s = %.1f frames a second; game CPU %.0f%%"
             % (label, pixels, seconds, rate, cpu))
-    # Every other scenario runs on the software renderer, which presents a
-    # frame far more cheaply under Xvfb than Mesa's software OpenGL; the
-    # default one is measured for the record, as a desktop without a GPU
-    # would run it.
-    rate = results["software renderer"]
+    # Every other scenario presents through the software frame buffer; the
+    # default (Mesa's software OpenGL here, as on a desktop without a GPU) is
+    # measured for the record.
+    rate = results[True]
     check(57 <= rate <= 63, "%.1f frames a second, expected 57 to 63" % rate)
 
 
