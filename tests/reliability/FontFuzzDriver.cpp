@@ -201,9 +201,14 @@ std::string checkComplete(const Font& font, const Parts& parts, const Style& sty
 
 } // namespace
 
-std::string exercise(const std::string& folder, const std::uint8_t* data, std::size_t size)
+std::string exercise(const std::string& folder, const std::uint8_t* data, std::size_t size,
+                     int largestSheet)
 {
     const Parts parts = split(data, size);
+    int asked = 0;
+    if (std::sscanf(parts.ini.c_str(), "%d", &asked) == 1 && asked > largestSheet) {
+        return {};
+    }
     place(folder + "/font.ini", parts.ini, (parts.flags & leaveOutIni) == 0);
     place(folder + "/font.raw", parts.raw, (parts.flags & leaveOutRaw) == 0);
     place(folder + "/font.dat", parts.dat, (parts.flags & leaveOutDat) == 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Font.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +24,13 @@ namespace font_fuzz {
 // Needs the video mode set (the sheet is converted to display format) and a
 // writable folder for the three files. Returns a description of the first
 // broken promise of the font, or an empty string when it kept them all.
-std::string exercise(const std::string& folder, const std::uint8_t* data, std::size_t size);
+//
+// Inputs whose font.ini asks for a sheet larger than `largestSheet` are
+// skipped. The fuzzer passes 1024: bigger sheets all take the same straight
+// path, yet each costs seconds under the sanitizers and they would eat the
+// fuzzer's time; the corpus replay keeps the whole range, up to the 4096 the
+// font accepts.
+std::string exercise(const std::string& folder, const std::uint8_t* data, std::size_t size,
+                     int largestSheet = Font::maxSheetSize);
 
 } // namespace font_fuzz

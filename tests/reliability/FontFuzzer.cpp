@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int largestFuzzedSheet = 1024;
+
 std::string folder;
 
 void removeFolder()
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string broken = font_fuzz::exercise(folder, data, size);
+    const std::string broken = font_fuzz::exercise(folder, data, size, largestFuzzedSheet);
     if (!broken.empty()) {
         // On the descriptor: stderr the stream is silenced above.
         const std::string line = "font fuzzer: " + broken + "\n";

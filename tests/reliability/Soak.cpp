@@ -24,7 +24,8 @@
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime; gcc ships no header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace reliability {
@@ -50,6 +51,13 @@ void countFinished(int) noexcept
 
 long residentKb()
 {
+#if !defined(__SANITIZE_ADDRESS__)
+    // Hand freed memory back first: glibc raises its mmap threshold after
+    // the first large free, so from the second battle on the battlefield
+    // comes from the heap and may stay resident after its free. What is left
+    // after a trim is memory still in use.
+    malloc_trim(0);
+#endif
     std::ifstream statm("/proc/self/statm");
     long size = 0;
     long resident = 0;
@@ -238,8 +246,7 @@ SoakResult runSoak(const SoakPlan& plan)
     // The game starts video and audio together, and opens the device once
     // for the whole run. Held open here too (the mixer counts opens), each
     // battle's openAudio only loads the sounds and its Mix_CloseAudio only
-    // drops the count; closing the device itself every battle would measure
-    // the audio libraries, which keep about 1 kB per open and close.
+    // drops the count: a battle repeats what the game does, no more.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     const bool deviceHeld =
         Mix_OpenAudio(audioFrequency, audioFormat, audioChannels, audioChunkSize) == 0;
