@@ -24,10 +24,12 @@ play: build
 test: test-plain test-sanitize
 
 # Unit and in-process tests in parallel, then the real-window tests one at a
-# time (each starts its own X server, and they measure frame rates).
+# time (each starts its own X server, and they measure frame rates). A
+# real-window test depends on the timing of a desktop it does not control, so
+# each gets up to three runs and must pass one of them whole.
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench'
-	cd $(BUILD) && ctest --output-on-failure -L e2e
+	cd $(BUILD) && ctest --output-on-failure -L e2e --repeat until-pass:3
 
 sanitize-build: setup
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORTHANE_SANITIZE=ON

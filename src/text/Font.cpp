@@ -1,6 +1,8 @@
 #include "text/Font.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,23 @@ std::uint8_t alphaByte(int coverage, float alphaScale)
     return static_cast<std::uint8_t>(static_cast<int>(scaled));
 }
 
+// The sheet's side as the first whole number of the file, or 0 when there is
+// none. Parsed with strtol rather than "%d", which has no defined result for
+// a number too large for an int.
+int readSheetSize(std::FILE* file)
+{
+    char text[256] = {};
+    const std::size_t length = std::fread(text, 1, sizeof text - 1, file);
+    text[length] = 0;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || value < 1 || value > Font::maxSheetSize) {
+        return 0;
+    }
+    return static_cast<int>(value);
+}
+
 struct SurfaceFree {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
@@ -39,8 +58,8 @@ struct SurfaceFree {
 Font::Font(const char* directory, float red, float green, float blue, float alphaScale)
 {
     File ini = openFontFile(directory, "font.ini");
-    int size = 0;
-    if (!ini || std::fscanf(ini.get(), "%d", &size) != 1 || size < 1 || size > maxSheetSize) {
+    const int size = ini ? readSheetSize(ini.get()) : 0;
+    if (size < 1 || size > maxSheetSize) {
         std::fputs("Could not load font.ini\n", stderr);
         return;
     }

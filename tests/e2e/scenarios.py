@@ -28,11 +28,11 @@ AUDIO_MESSAGE = "Unable to open audio! Forging ahead with no sound...\n"
 DEFEAT_TIME = "2024-01-01 00:00:21"
 DEFEAT_LIMIT = 60
 
-# And at this time the enemies leave the tank alone for the first 25 seconds
-# or so when it stands still (found the same way): the scenarios that drive
-# about for a while use it, so that a defeat's closing screen cannot swallow
-# their keys.
-CALM_TIME = "2024-01-01 00:00:07"
+# And at this time the enemies leave the tank alone for well over a minute
+# when it stands still (found the same way, then checked in the real window):
+# the scenarios that drive about for a while use it, so that a defeat's
+# closing screen cannot swallow their keys.
+CALM_TIME = "2024-01-01 00:01:48"
 
 PLAYER_SPEED = 3        # pixels a frame off the road
 VIEW_Y_AT_START = 30    # the view follows it: 300 - 540 / 2
@@ -550,7 +550,9 @@ def scenario_missing_data(session):
                      "gfx/font/font.raw": "Could not load font.raw",
                      "gfx/font/font.dat": "Could not open font.dat"}
     for name, message in font_messages.items():
-        game = session.start(remove=[name])
+        # A fixed, calm battle without music, so that no early defeat can
+        # swallow the keys of the short run.
+        game = session.start(remove=[name] + music_files(session.game_dir), faketime=CALM_TIME)
         # The title and closing screens are compared with what the same
         # incomplete font draws (nothing), from the same damaged copy.
         play_through(game, session.probe.in_folder(game.folder))

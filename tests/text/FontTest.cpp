@@ -265,7 +265,7 @@ TEST_F(FontTest, MissingFileIsReportedAndTheFontStaysSilent)
 
 TEST_F(FontTest, SideThatIsNoWholeNumberInRangeCountsAsMissing)
 {
-    const char* badSides[] = {"abc", "0", "-5", "4097", "5000", "", "   \n", "99999999999"};
+    const char* badSides[] = {"abc", "0", "-5", "4097", "5000", "", "   \n", "99999999999", "4294967312"};
     int caseNumber = 0;
     for (const char* side : badSides) {
         const std::string name = "bad" + std::to_string(caseNumber++);
