@@ -1,6 +1,6 @@
 // The end-to-end tests' eye: renders what the screens of the game must look
 // like, from the game's own data files and font code but laid out by the
-// numbers of the design (not by the game's screen code, whose faults the
+// numbers the screens are meant to have (not by the game's screen code, whose faults the
 // tests are there to catch), and finds things in screen captures.
 //
 // Runs on SDL's dummy drivers in the game folder given first. Pictures go in
