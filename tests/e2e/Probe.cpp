@@ -1,7 +1,7 @@
 // The end-to-end tests' eye: renders what the screens of the game must look
 // like, from the game's own data files and font code but laid out by the
-// numbers the screens are meant to have (not by the game's screen code, whose faults the
-// tests are there to catch), and finds things in screen captures.
+// numbers the screens are meant to have (not by the game's screen code, whose
+// faults the tests are there to catch), and finds things in screen captures.
 //
 // Runs on SDL's dummy drivers in the game folder given first. Pictures go in
 // and out as binary PPM (P6), the format the harness reads without help.
