@@ -27,3 +27,19 @@ void setWhiteColourKey(SDL_Surface* image)
     SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL,
                     SDL_MapRGB(image->format, 255, 255, 255));
 }
+
+SDL_Rect rectAt(int x, int y, int w, int h)
+{
+    SDL_Rect r;
+    r.x = static_cast<Sint16>(x);
+    r.y = static_cast<Sint16>(y);
+    r.w = static_cast<Uint16>(w);
+    r.h = static_cast<Uint16>(h);
+    return r;
+}
+
+void blitAt(SDL_Surface* image, SDL_Surface* target, int x, int y)
+{
+    SDL_Rect at = rectAt(x, y);
+    SDL_BlitSurface(image, nullptr, target, &at);
+}

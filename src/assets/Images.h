@@ -10,3 +10,10 @@ SDL_Surface* loadImage(const char* name);
 
 // Makes pure white (255, 255, 255) transparent when the image is blitted.
 void setWhiteColourKey(SDL_Surface* image);
+
+// A rectangle from whole numbers, stored as SDL keeps them (16-bit corner,
+// unsigned 16-bit size).
+SDL_Rect rectAt(int x, int y, int w = 0, int h = 0);
+
+// Blits the whole image with its top-left corner at (x, y) of the target.
+void blitAt(SDL_Surface* image, SDL_Surface* target, int x, int y);

@@ -1,6 +1,7 @@
 #include "battle/Battle.h"
 
 #include "assets/Audio.h"
+#include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "shell/KeyWait.h"
 
@@ -34,16 +35,6 @@ constexpr int healthBarX = 170;
 constexpr int healthBarWidth = 200;
 constexpr int scoreX = 650;
 
-SDL_Rect makeRect(int x, int y, int w, int h)
-{
-    SDL_Rect r;
-    r.x = static_cast<Sint16>(x);
-    r.y = static_cast<Sint16>(y);
-    r.w = static_cast<Uint16>(w);
-    r.h = static_cast<Uint16>(h);
-    return r;
-}
-
 } // namespace
 
 Battle::Battle(SDL_Surface* screenSurface, const SDL_Rect& area)
@@ -67,7 +58,7 @@ void Battle::startWave()
     fire = false;
     view.reset(screen, battlefield, viewArea);
 
-    player->spawn(makeRect(screen->w / 2, screen->h / 2, 0, 0), playerHealthAtStart,
+    player->spawn(rectAt(screen->w / 2, screen->h / 2, 0, 0), playerHealthAtStart,
                   playerHeadings);
     player->bullets->enableSound();
 
@@ -75,7 +66,7 @@ void Battle::startWave()
         // Two statements: x must take the first random number.
         const int x = std::rand() % (battlefield->w - placementMargin);
         const int y = std::rand() % (battlefield->h - placementMargin);
-        enemies[i]->place(makeRect(x, y, 0, 0), enemyHeadings);
+        enemies[i]->place(rectAt(x, y, 0, 0), enemyHeadings);
     }
     preparePanel();
 }
@@ -318,12 +309,12 @@ void Battle::draw()
 
 SDL_Rect Battle::panelArea() const
 {
-    return makeRect(panelX, screen->h - plateHeight + 3, screen->w - panelX, plateHeight);
+    return rectAt(panelX, screen->h - plateHeight + 3, screen->w - panelX, plateHeight);
 }
 
 SDL_Rect Battle::healthBar() const
 {
-    return makeRect(healthBarX, screen->h - static_cast<int>(plateHeight * 0.5), healthBarWidth,
+    return rectAt(healthBarX, screen->h - static_cast<int>(plateHeight * 0.5), healthBarWidth,
                     static_cast<int>(plateHeight * 0.25));
 }
 

@@ -44,12 +44,7 @@ void Viewport::releaseTile()
 
 void Viewport::blitTile(int x, int y)
 {
-    SDL_Rect at;
-    at.x = static_cast<Sint16>(x);
-    at.y = static_cast<Sint16>(y);
-    at.w = 0;
-    at.h = 0;
-    SDL_BlitSurface(tile, nullptr, battlefield, &at);
+    blitAt(tile, battlefield, x, y);
 }
 
 void Viewport::compose()
@@ -57,11 +52,7 @@ void Viewport::compose()
     const int width = battlefield->w;
     const int height = battlefield->h;
 
-    SDL_Rect whole;
-    whole.x = 0;
-    whole.y = 0;
-    whole.w = static_cast<Uint16>(width);
-    whole.h = static_cast<Uint16>(height);
+    SDL_Rect whole = rectAt(0, 0, width, height);
     SDL_FillRect(battlefield, &whole, SDL_MapRGB(battlefield->format, 0, 0, 0));
 
     // Positions step as 16-bit coordinates, as the blit rectangle holds them.

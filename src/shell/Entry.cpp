@@ -39,21 +39,12 @@ void drawCentred(SDL_Surface* screen, const Font& font, int y, const char* text)
 
 void blitPlate(SDL_Surface* screen, SDL_Surface* plate)
 {
-    SDL_Rect at;
-    at.x = 0;
-    at.y = static_cast<Sint16>(screenHeight - plateHeight);
-    at.w = 0;
-    at.h = 0;
-    SDL_BlitSurface(plate, nullptr, screen, &at);
+    blitAt(plate, screen, 0, screenHeight - plateHeight);
 }
 
 void fillScreen(SDL_Surface* screen, Uint8 level)
 {
-    SDL_Rect whole;
-    whole.x = 0;
-    whole.y = 0;
-    whole.w = static_cast<Uint16>(screenWidth);
-    whole.h = static_cast<Uint16>(screenHeight);
+    SDL_Rect whole = rectAt(0, 0, screenWidth, screenHeight);
     SDL_FillRect(screen, &whole, SDL_MapRGB(screen->format, level, level, level));
 }
 
@@ -200,11 +191,7 @@ int runGame()
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     loadSpriteSets();
 
-    SDL_Rect viewArea;
-    viewArea.x = 0;
-    viewArea.y = 0;
-    viewArea.w = static_cast<Uint16>(screenWidth);
-    viewArea.h = static_cast<Uint16>(screenHeight - panelStrip);
+    const SDL_Rect viewArea = rectAt(0, 0, screenWidth, screenHeight - panelStrip);
     Battle battle(screen, viewArea);
     FramePacer pacer;
     const bool quitRequested = runWaves(screen, plate.get(), battle, pacer);

@@ -1,6 +1,7 @@
 #include "vehicles/Vehicle.h"
 
 #include "assets/Audio.h"
+#include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battlefield/Viewport.h"
 #include "vehicles/Headings.h"
@@ -79,12 +80,7 @@ void Vehicle::restoreBackground(const SDL_Rect& corner)
 
 void Vehicle::drawAt(SDL_Surface* image, int atX, int atY)
 {
-    SDL_Rect at;
-    at.x = static_cast<Sint16>(atX);
-    at.y = static_cast<Sint16>(atY);
-    at.w = 0;
-    at.h = 0;
-    SDL_BlitSurface(image, nullptr, battlefield, &at);
+    blitAt(image, battlefield, atX, atY);
 }
 
 void Vehicle::drawJeepGun()

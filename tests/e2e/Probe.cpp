@@ -155,16 +155,6 @@ void fillRect(SDL_Surface* target, int x, int y, int w, int h, Uint8 r, Uint8 g,
     SDL_FillRect(target, &rect, SDL_MapRGB(target->format, r, g, b));
 }
 
-void blitAt(SDL_Surface* image, SDL_Surface* target, int x, int y)
-{
-    SDL_Rect at;
-    at.x = static_cast<Sint16>(x);
-    at.y = static_cast<Sint16>(y);
-    at.w = 0;
-    at.h = 0;
-    SDL_BlitSurface(image, nullptr, target, &at);
-}
-
 // Every line of the title and closing screens: centred on the screen's
 // width, both halvings truncating.
 void drawCentred(SDL_Surface* target, const Font& font, int y, const char* text)
