@@ -28,10 +28,12 @@ AUDIO_MESSAGE = "Unable to open audio! Forging ahead with no sound...\n"
 DEFEAT_TIME = "2024-01-01 00:00:21"
 DEFEAT_LIMIT = 60
 
-# And at this time the enemies leave the tank alone for well over a minute
-# when it stands still (found the same way, then checked in the real window):
-# the scenarios that drive about for a while use it, so that a defeat's
-# closing screen cannot swallow their keys.
+# And at this time the enemies start far from the tank and leave it alone for
+# well over half a minute (found the same way, then checked in the real
+# window). Every scenario that enters a wave uses it: a defeat in the middle
+# of a scripted run would put its keys on the closing screen, where an Escape
+# rightly ends the game with status 1. With the music playing the battle
+# drifts from run to run, but it still starts from these positions.
 CALM_TIME = "2024-01-01 00:01:48"
 
 PLAYER_SPEED = 3        # pixels a frame off the road
@@ -144,7 +146,7 @@ def scenario_title(session):
     """The window, its caption and size, the hidden cursor and the title."""
     probe = session.probe
     session.move_pointer(1000, 700)
-    game = session.start()
+    game = session.start(faketime=CALM_TIME)
     game.wait_window()
     check(game.caption() == "Vorthane", "window caption %r" % game.caption())
     x, y, w, h = game.geometry()
@@ -176,7 +178,7 @@ def scenario_foundation(session):
     """Launch, title, a key, the battle, Escape, the closing screen, a key."""
     probe = session.probe
     expected_title = probe.title()
-    game = session.start()
+    game = session.start(faketime=CALM_TIME)
     game.wait_window()
     game.wait_picture(expected_title, what="the title screen")
     to_title = time.monotonic() - game.started
@@ -207,7 +209,7 @@ def scenario_title_keys(session):
     # activation events are queued before the title is even drawn, so that
     # first poll always takes one of them and the first key is in fact a
     # later event: an Escape as the very first key ends the program.
-    game = session.start()
+    game = session.start(faketime=CALM_TIME)
     game.wait_window()
     game.wait_picture(expected_title, what="the title screen")
     game.key("Escape")
@@ -217,7 +219,7 @@ def scenario_title_keys(session):
         "first event read)")
 
     # Any other key starts the battle, after other events too.
-    game = session.start()
+    game = session.start(faketime=CALM_TIME)
     game.wait_window()
     game.wait_picture(expected_title, what="the title screen")
     session.move_pointer(300, 300)
@@ -233,7 +235,7 @@ def scenario_title_keys(session):
         "screen ends with status 1")
 
     # Closing the window: at once, status 1, on both waiting screens.
-    game = session.start()
+    game = session.start(faketime=CALM_TIME)
     game.wait_window()
     game.wait_picture(expected_title, what="the title screen")
     game.request_close()
@@ -243,7 +245,7 @@ def scenario_title_keys(session):
 
     # During a wave closing the window is the same as Escape: the closing
     # screens follow.
-    game = session.start()
+    game = session.start(faketime=CALM_TIME)
     start_battle(game, probe)
     game.request_close()
     score, rank = read_closing(game, probe, timeout=2.5)
@@ -257,7 +259,7 @@ def scenario_title_keys(session):
     # request there ends the program at once.
     for leave, what in ((lambda g: g.key("Escape"), "Escape"),
                         (lambda g: g.request_close(), "closing the window")):
-        game = session.start()
+        game = session.start(faketime=CALM_TIME)
         start_battle(game, probe)
         game.key("Pause")
         time.sleep(0.3)
@@ -566,7 +568,7 @@ def scenario_missing_data(session):
                                                                              "snd")))
     check(sounds, "the game folder has no sounds")
     for removed in [[n] for n in sounds] + [sounds]:
-        game = session.start(remove=removed)
+        game = session.start(remove=removed, faketime=CALM_TIME)
         play_through(game, session.probe)
         check(game.stderr() == "" and game.stdout() == "",
               "without %s the game wrote %r / %r" % (removed, game.stdout(), game.stderr()))
@@ -576,7 +578,7 @@ def scenario_missing_data(session):
 
 def scenario_no_audio(session):
     """An audio driver that does not exist: one message, the same game."""
-    game = session.start(audio="nosuchdriver")
+    game = session.start(audio="nosuchdriver", faketime=CALM_TIME)
     play_through(game, session.probe)
     check(game.stdout() == AUDIO_MESSAGE, "standard output %r, expected %r once"
           % (game.stdout(), AUDIO_MESSAGE))
