@@ -1,5 +1,6 @@
 #include "battle/BattleFixture.h"
 
+#include "assets/Images.h"
 #include "assets/SpriteSets.h"
 
 #include <sys/stat.h>
@@ -34,7 +35,7 @@ SDL_Surface* flatTile(int w, int h, Uint8 r, Uint8 g, Uint8 b)
     SDL_Surface* tile = makeRgb24(w, h);
     SDL_FillRect(tile, nullptr, SDL_MapRGB(tile->format, r, g, b));
     // A darker stripe so that a tile placed one pixel off shows.
-    SDL_Rect stripe = makeRect(1, 1, static_cast<int>(w / 3), 2);
+    SDL_Rect stripe = rectAt(1, 1, static_cast<int>(w / 3), 2);
     SDL_FillRect(tile, &stripe, SDL_MapRGB(tile->format, r / 2, g / 2, b / 2));
     return tile;
 }
@@ -61,16 +62,6 @@ void writeFont(const ScratchDir& dir)
 }
 
 } // namespace
-
-SDL_Rect makeRect(int x, int y, int w, int h)
-{
-    SDL_Rect r;
-    r.x = static_cast<Sint16>(x);
-    r.y = static_cast<Sint16>(y);
-    r.w = static_cast<Uint16>(w);
-    r.h = static_cast<Uint16>(h);
-    return r;
-}
 
 void writeBattleData(const ScratchDir& dir)
 {
@@ -107,7 +98,7 @@ SurfacePtr makePlate(SDL_Surface* screen, int rows)
 
 void drawPlate(SDL_Surface* screen, SDL_Surface* plate)
 {
-    SDL_Rect at = makeRect(0, screen->h - plate->h, 0, 0);
+    SDL_Rect at = rectAt(0, screen->h - plate->h, 0, 0);
     SDL_BlitSurface(plate, nullptr, screen, &at);
 }
 
@@ -209,7 +200,7 @@ SurfacePtr inFormatOf(SDL_Surface* surface, SDL_Surface* formatSource)
         return ::testing::AssertionFailure()
                << "sizes " << a->w << "x" << a->h << " and " << b->w << "x" << b->h;
     }
-    return sameColoursIn(a, makeRect(0, 0, a->w, a->h), b, 0, 0);
+    return sameColoursIn(a, rectAt(0, 0, a->w, a->h), b, 0, 0);
 }
 
 bool fileExists(const std::string& path)
@@ -231,7 +222,7 @@ void BattleTest::SetUp()
     drawPlate(screen, plate.get());
     std::srand(fixedSeed);
     enemyCount = 1;
-    battle = std::make_unique<Battle>(screen, makeRect(0, 0, 800, 540));
+    battle = std::make_unique<Battle>(screen, rectAt(0, 0, 800, 540));
     startWave(1);
     parkFirstEnemy();
     drainEvents();

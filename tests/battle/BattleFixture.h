@@ -22,8 +22,6 @@ struct SurfaceFree {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-SDL_Rect makeRect(int x, int y, int w, int h);
-
 // Writes what a Battle reads from its working directory: the six map tiles
 // (BMP pictures under the game's .png names; the loader goes by content) and
 // a font of 256 x 256 whose glyphs cover every pixel of their cell (so a

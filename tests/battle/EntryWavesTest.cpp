@@ -3,6 +3,7 @@
 // between frames (in the hook) to move the battle along.
 
 #include "battle/BattleFixture.h"
+#include "assets/Images.h"
 #include "battle/FlipHook.h"
 
 #include "shell/Entry.h"
@@ -110,10 +111,10 @@ protected:
         EXPECT_EQ(battle->player->heading, 0);
         EXPECT_LE(SDL_GetTicks() / 1000 - waveStartSeconds, 1u);
         // The plate was drawn again after the flash and before the wave set-up.
-        EXPECT_TRUE(sameColoursIn(shown, makeRect(0, 540, 800, 3), plate.get(), 0, 0));
-        EXPECT_TRUE(sameColoursIn(shown, makeRect(0, 540, 170, 60), plate.get(), 0, 0));
+        EXPECT_TRUE(sameColoursIn(shown, rectAt(0, 540, 800, 3), plate.get(), 0, 0));
+        EXPECT_TRUE(sameColoursIn(shown, rectAt(0, 540, 170, 60), plate.get(), 0, 0));
         const SurfacePtr kept = inFormatOf(plate.get(), battle->panelBackground);
-        EXPECT_TRUE(sameColoursIn(kept.get(), makeRect(600, 3, 200, 57), battle->panelBackground,
+        EXPECT_TRUE(sameColoursIn(kept.get(), rectAt(600, 3, 200, 57), battle->panelBackground,
                                   0, 0))
             << "the panel copied something other than the plate";
         EXPECT_EQ(testing_support::pixelAt(shown, 369, 577), (Rgb{50, 0, 255}));

@@ -4,6 +4,7 @@
 
 #include "battle/BattleFixture.h"
 
+#include "assets/Images.h"
 #include "text/Font.h"
 
 #include <cstdio>
@@ -16,7 +17,7 @@ namespace {
 
 const Rgb blue{50, 0, 255};
 const Rgb red{255, 0, 0};
-const SDL_Rect panelOnScreen = makeRect(600, 543, 200, 57);
+const SDL_Rect panelOnScreen = rectAt(600, 543, 200, 57);
 
 class PanelTest : public BattleTest {
 protected:
@@ -158,7 +159,7 @@ TEST_F(PanelTest, EveryFrameWipesTheOldScoreBeforeWritingTheNew)
     EXPECT_TRUE(panelShows("-12"));
 
     // The rows of the plate above the panel area are never touched.
-    EXPECT_TRUE(sameColoursIn(screen, makeRect(0, 540, 800, 3), plate.get(), 0, 0));
+    EXPECT_TRUE(sameColoursIn(screen, rectAt(0, 540, 800, 3), plate.get(), 0, 0));
 }
 
 TEST_F(PanelTest, ScoreCarriesAcrossWaves)

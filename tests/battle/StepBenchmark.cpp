@@ -5,6 +5,7 @@
 
 #include "battle/BattleFixture.h"
 
+#include "assets/Images.h"
 #include "assets/SpriteSets.h"
 
 #include <benchmark/benchmark.h>
@@ -47,7 +48,7 @@ void stepFullWave(benchmark::State& state)
 
     const SurfacePtr plate = makePlate(screen, plateRows);
     plateHeight = plate->h;
-    SDL_Rect viewArea = makeRect(0, 0, 800, 540);
+    SDL_Rect viewArea = rectAt(0, 0, 800, 540);
     auto battle = std::make_unique<Battle>(screen, viewArea);
     auto newWave = [&]() {
         std::srand(fixedSeed);

@@ -1,5 +1,6 @@
 #include "battlefield/Viewport.h"
 
+#include "assets/Images.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +28,6 @@ constexpr Rgb smallCraterColour{96, 48, 200};
 constexpr Rgb wireColour{248, 248, 0};
 constexpr Rgb wireMarker{0, 248, 248};
 constexpr Rgb guardHouseColour{248, 0, 0};
-
-SDL_Rect makeRect(int x, int y, int w, int h)
-{
-    SDL_Rect r;
-    r.x = static_cast<Sint16>(x);
-    r.y = static_cast<Sint16>(y);
-    r.w = static_cast<Uint16>(w);
-    r.h = static_cast<Uint16>(h);
-    return r;
-}
 
 Uint32 mapped(SDL_Surface* surface, Rgb colour)
 {
@@ -77,13 +68,13 @@ struct TileSizes {
 void writeTiles(const ScratchDir& dir, const TileSizes& s)
 {
     SDL_Surface* grass = solidTile(s.grassW, s.grassH, grassColour);
-    fill(grass, makeRect(0, 0, 1, 1), grassMarker);
+    fill(grass, rectAt(0, 0, 1, 1), grassMarker);
     writeTile(dir, "grass.png", grass);
     writeTile(dir, "road.png", solidTile(s.roadW, s.roadH, roadColour));
     writeTile(dir, "largeCrater.png", solidTile(s.largeCraterW, s.largeCraterH, largeCraterColour));
     writeTile(dir, "smallCrater.png", solidTile(s.smallCraterW, s.smallCraterH, smallCraterColour));
     SDL_Surface* wire = solidTile(s.wireW, s.wireH, wireColour);
-    fill(wire, makeRect(0, 0, 1, s.wireH), wireMarker);
+    fill(wire, rectAt(0, 0, 1, s.wireH), wireMarker);
     writeTile(dir, "barbedWire.png", wire);
     writeTile(dir, "guardHouse.png", solidTile(s.guardHouseW, s.guardHouseH, guardHouseColour));
 }
@@ -104,7 +95,7 @@ protected:
     void composeIn(const ScratchDir& dir)
     {
         WorkingDir inside(dir.path());
-        view.reset(screen, battlefield, makeRect(0, 0, 800, 540));
+        view.reset(screen, battlefield, rectAt(0, 0, 800, 540));
     }
 
     bool is(int x, int y, Rgb colour)
@@ -275,7 +266,7 @@ protected:
         battlefield = testing_support::makeSurface(fieldWidth, fieldHeight, 16);
         ASSERT_NE(battlefield, nullptr);
         view.battlefield = battlefield;
-        setArea(makeRect(0, 0, 800, 540));
+        setArea(rectAt(0, 0, 800, 540));
     }
 
     void TearDown() override { SDL_FreeSurface(battlefield); }
@@ -283,7 +274,7 @@ protected:
     void setArea(SDL_Rect area)
     {
         view.target = area;
-        view.source = makeRect(0, 0, area.w, area.h);
+        view.source = rectAt(0, 0, area.w, area.h);
     }
 
     std::pair<int, int> at() const { return {view.source.x, view.source.y}; }
@@ -314,7 +305,7 @@ TEST_F(ViewportMoveTest, FollowCentresThePlayerCornerWithinTheBattlefield)
 
 TEST_F(ViewportMoveTest, FollowHalvesAnOddAreaDownward)
 {
-    setArea(makeRect(0, 0, 801, 541));
+    setArea(rectAt(0, 0, 801, 541));
     view.follow(600, 300);
     EXPECT_EQ(at(), std::make_pair(200, 30));
 }
@@ -356,7 +347,7 @@ TEST_F(ViewportMoveTest, PositionsAreStoredInSixteenBitsBeforeClamping)
 
 TEST_F(ViewportMoveTest, AViewLargerThanTheBattlefieldEndsNegative)
 {
-    setArea(makeRect(0, 0, 1300, 700));
+    setArea(rectAt(0, 0, 1300, 700));
     view.moveTo(0, 0);
     EXPECT_EQ(at(), std::make_pair(-20, -60));
     view.moveTo(-50, 50);
@@ -370,7 +361,7 @@ TEST_F(ViewportMoveTest, ShowCopiesTheShownPartToTheArea)
     const Uint32 untouched = SDL_MapRGB(target->format, 1, 2, 3);
     SDL_FillRect(target, nullptr, untouched);
     view.screen = target;
-    setArea(makeRect(10, 20, 300, 200));
+    setArea(rectAt(10, 20, 300, 200));
     view.moveTo(123, 45);
     view.show();
 
@@ -426,7 +417,7 @@ TEST_F(ViewportMoveTest, PastAreaCornerIsStrictOnBothAxes)
     }
 
     // The corner is the area's, not the shown part's.
-    setArea(makeRect(100, 40, 800, 540));
+    setArea(rectAt(100, 40, 800, 540));
     view.source.x = 300;
     EXPECT_FALSE(view.pastAreaCorner(92, 100, image));
     EXPECT_TRUE(view.pastAreaCorner(92.5f, 100, image));

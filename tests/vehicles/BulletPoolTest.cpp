@@ -2,6 +2,7 @@
 
 #include "VehicleTestSupport.h"
 #include "assets/Audio.h"
+#include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "vehicles/VehicleKind.h"
 
@@ -32,7 +33,7 @@ protected:
     }
 
     // Launches one bullet at a whole-number point.
-    void launchAt(int heading, int x, int y) { pool->launch(heading, makeRect(x, y, 0, 0)); }
+    void launchAt(int heading, int x, int y) { pool->launch(heading, rectAt(x, y, 0, 0)); }
 
     int liveCount() const
     {
@@ -44,7 +45,7 @@ protected:
     }
 
     std::unique_ptr<BulletPool> pool;
-    const SDL_Rect origin = makeRect(0, 0, 800, 540);
+    const SDL_Rect origin = rectAt(0, 0, 800, 540);
 };
 
 TEST_F(BulletPoolTest, ArmChoosesTheKindsImageLimitsAndSaveUnders)
@@ -186,7 +187,7 @@ TEST_F(BulletPoolTest, WhitePixelsOfABulletAreNeverDrawn)
                 << x << "," << y;
         }
     }
-    EXPECT_TRUE(sameOutside(before, battlefield, makeRect(50, 60, 5, 5)));
+    EXPECT_TRUE(sameOutside(before, battlefield, rectAt(50, 60, 5, 5)));
 }
 
 TEST_F(BulletPoolTest, JeepBulletIsDrawnElevenTimesThenEndsTwoHundredFortyOut)
@@ -266,7 +267,7 @@ TEST_F(BulletPoolTest, HitsCountsAndEndsBulletsStrictlyInsideTheHitBox)
 {
     pool->arm(PlayerTank, 85);
     // A 40 x 40 target at (100, 100) has the box (104, 104, 32, 32).
-    const SDL_Rect target = makeRect(100, 100, 40, 40);
+    const SDL_Rect target = rectAt(100, 100, 40, 40);
     struct Case {
         float x, y;
         bool inside;
@@ -307,13 +308,13 @@ TEST(HitBoxTest, KeepsTheMiddleEightyPercent)
         SDL_Rect out;
     };
     const Case cases[] = {
-        {makeRect(100, 100, 40, 40), makeRect(104, 104, 32, 32)},
-        {makeRect(0, 0, 45, 30), makeRect(4, 3, 36, 24)},
-        {makeRect(0, 0, 10, 10), makeRect(1, 1, 8, 8)},
-        {makeRect(7, 9, 44, 44), makeRect(11, 13, 35, 35)},
-        {makeRect(0, 0, 3, 3), makeRect(0, 0, 2, 2)},
-        {makeRect(10, 10, 5, 5), makeRect(10, 10, 4, 4)},
-        {makeRect(0, 0, 47, 7), makeRect(4, 0, 37, 5)},
+        {rectAt(100, 100, 40, 40), rectAt(104, 104, 32, 32)},
+        {rectAt(0, 0, 45, 30), rectAt(4, 3, 36, 24)},
+        {rectAt(0, 0, 10, 10), rectAt(1, 1, 8, 8)},
+        {rectAt(7, 9, 44, 44), rectAt(11, 13, 35, 35)},
+        {rectAt(0, 0, 3, 3), rectAt(0, 0, 2, 2)},
+        {rectAt(10, 10, 5, 5), rectAt(10, 10, 4, 4)},
+        {rectAt(0, 0, 47, 7), rectAt(4, 0, 37, 5)},
     };
     for (const Case& c : cases) {
         const SDL_Rect box = hitBox(c.in);
@@ -326,7 +327,7 @@ TEST(HitBoxTest, KeepsTheMiddleEightyPercent)
 
 TEST(PointInRectTest, EveryBorderPointIsOutside)
 {
-    const SDL_Rect r = makeRect(-3, 5, 6, 4);
+    const SDL_Rect r = rectAt(-3, 5, 6, 4);
     for (int y = r.y - 1; y <= r.y + r.h + 1; ++y) {
         for (int x = r.x - 1; x <= r.x + r.w + 1; ++x) {
             const bool strictlyInside = x > r.x && x < r.x + r.w && y > r.y && y < r.y + r.h;

@@ -1,6 +1,7 @@
 #include "vehicles/Enemy.h"
 
 #include "VehicleTestSupport.h"
+#include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "vehicles/Headings.h"
 
@@ -60,7 +61,7 @@ protected:
     std::unique_ptr<Enemy> placed(const KindValues& k, int x, int y)
     {
         auto enemy = std::make_unique<Enemy>(battlefield, k.kind);
-        enemy->place(makeRect(x, y, 0, 0), 8);
+        enemy->place(rectAt(x, y, 0, 0), 8);
         return enemy;
     }
 
@@ -68,7 +69,7 @@ protected:
     void thinkWith(Enemy& enemy, unsigned seed, int playerX, int playerY)
     {
         std::srand(seed);
-        enemy.think(makeRect(playerX, playerY, 40, 40));
+        enemy.think(rectAt(playerX, playerY, 40, 40));
     }
 
     static int liveBullets(const Enemy& enemy)
@@ -85,7 +86,7 @@ protected:
     {
         const int sx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
         const int sy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-        return makeRect(fromX + sx[d] * range, fromY + sy[d] * range, 40, 40);
+        return rectAt(fromX + sx[d] * range, fromY + sy[d] * range, 40, 40);
     }
 };
 
@@ -105,7 +106,7 @@ TEST_F(EnemyTest, PlaceGivesTheKindsValuesAndKeepsTheRunningState)
         enemy.fireCountdown = -9;
 
         SDL_Surface* before = testing_support::copySurface(battlefield);
-        enemy.place(makeRect(123, 456, 1, 1), 8);
+        enemy.place(rectAt(123, 456, 1, 1), 8);
         EXPECT_EQ(enemy.x, 123.0f);
         EXPECT_EQ(enemy.y, 456.0f);
         EXPECT_EQ(enemy.headingCount, 8);
@@ -132,9 +133,9 @@ TEST_F(EnemyTest, PlaceGivesTheKindsValuesAndKeepsTheRunningState)
         EXPECT_EQ(enemy.turnStep, -1);
 
         // The area under the enemy was saved.
-        SDL_Rect area = makeRect(123, 456, enemy.frames[0]->w, enemy.frames[0]->h);
+        SDL_Rect area = rectAt(123, 456, enemy.frames[0]->w, enemy.frames[0]->h);
         SDL_FillRect(battlefield, &area, 0);
-        enemy.restoreBackground(makeRect(0, 0, 800, 540));
+        enemy.restoreBackground(rectAt(0, 0, 800, 540));
         EXPECT_TRUE(samePixels(before, battlefield));
         restoreFrom(battlefield, before);
         SDL_FreeSurface(before);
@@ -142,7 +143,7 @@ TEST_F(EnemyTest, PlaceGivesTheKindsValuesAndKeepsTheRunningState)
 
     // Not clamped on placement: the first think does that.
     Enemy outside(battlefield, EnemyTank);
-    outside.place(makeRect(-10, 3, 0, 0), 8);
+    outside.place(rectAt(-10, 3, 0, 0), 8);
     EXPECT_EQ(outside.x, -10.0f);
     EXPECT_EQ(outside.y, 3.0f);
 }
@@ -151,7 +152,7 @@ TEST_F(EnemyTest, PlaceGivesAnyOtherKindOnlyItsPosition)
 {
     Enemy odd(battlefield, PlayerTank);
     odd.heading = 6;
-    odd.place(makeRect(50, 60, 0, 0), 8);
+    odd.place(rectAt(50, 60, 0, 0), 8);
     EXPECT_EQ(odd.x, 50.0f);
     EXPECT_EQ(odd.frame, 0);
     EXPECT_EQ(odd.headingCount, 8);
@@ -196,16 +197,16 @@ TEST(DistanceTest, TruncatedEuclideanDistanceOfTheCorners)
         int distance;
     };
     const Case cases[] = {
-        {makeRect(0, 0, 1, 1), makeRect(3, 4, 9, 9), 5},
-        {makeRect(10, 10, 0, 0), makeRect(13, 14, 0, 0), 5},
-        {makeRect(0, 0, 0, 0), makeRect(1, 1, 0, 0), 1},
-        {makeRect(0, 0, 0, 0), makeRect(-400, 0, 0, 0), 400},
-        {makeRect(100, 100, 0, 0), makeRect(340, 420, 0, 0), 400},
-        {makeRect(100, 100, 0, 0), makeRect(339, 420, 0, 0), 399},
-        {makeRect(1240, 623, 0, 0), makeRect(0, 17, 0, 0), 1380},
+        {rectAt(0, 0, 1, 1), rectAt(3, 4, 9, 9), 5},
+        {rectAt(10, 10, 0, 0), rectAt(13, 14, 0, 0), 5},
+        {rectAt(0, 0, 0, 0), rectAt(1, 1, 0, 0), 1},
+        {rectAt(0, 0, 0, 0), rectAt(-400, 0, 0, 0), 400},
+        {rectAt(100, 100, 0, 0), rectAt(340, 420, 0, 0), 400},
+        {rectAt(100, 100, 0, 0), rectAt(339, 420, 0, 0), 399},
+        {rectAt(1240, 623, 0, 0), rectAt(0, 17, 0, 0), 1380},
         // Far outside the battlefield the squares no longer fit in 32 bits.
-        {makeRect(-30000, 0, 0, 0), makeRect(30000, 0, 0, 0), 60000},
-        {makeRect(-32768, -32768, 0, 0), makeRect(32767, 32767, 0, 0), 92680},
+        {rectAt(-30000, 0, 0, 0), rectAt(30000, 0, 0, 0), 60000},
+        {rectAt(-32768, -32768, 0, 0), rectAt(32767, 32767, 0, 0), 92680},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(distance(c.a, c.b), c.distance) << c.a.x << "," << c.a.y;
@@ -294,7 +295,7 @@ TEST_F(EnemyTest, TurnsAtMostOnceEveryTurnDelayPlusOneFrames)
         int turns = 0;
         int previous = enemy->heading;
         for (int f = 1; f <= 400; ++f) {
-            enemy->think(makeRect(-5000, -5000, 40, 40));
+            enemy->think(rectAt(-5000, -5000, 40, 40));
             const bool chance = (f - 1) % cycle == 0;
             if (!chance) {
                 EXPECT_EQ(enemy->turnStep, 0) << "frame " << f;
@@ -403,7 +404,7 @@ TEST_F(EnemyTest, DestroyedEnemyOnlyRefreshesItsRectangleAndTurnStep)
     jeep->turnCountdown = 0;
     jeep->explosionCountdown = 5;
     jeep->playerInSight = true;
-    jeep->rect = makeRect(1, 2, 44, 44);
+    jeep->rect = rectAt(1, 2, 44, 44);
 
     const Enemy& e = *jeep;
     struct Snapshot {
@@ -476,7 +477,7 @@ TEST_F(EnemyTest, TankNotFacingThePlayerWastesItsAttemptsButReloads)
     std::srand(7);
     int attempts = 0;
     for (int f = 0; f < 400; ++f) {
-        tank->think(makeRect(500, 17, 40, 40));
+        tank->think(rectAt(500, 17, 40, 40));
         ASSERT_TRUE(tank->playerInSight);
         ASSERT_EQ(tank->heading, 0);
         if (tank->fireCountdown == tankValues.fireInterval) {
@@ -572,7 +573,7 @@ TEST_F(EnemyTest, FireAttemptsAreAtLeastFireIntervalPlusOneApart)
         std::srand(3);
         std::vector<int> attempts;
         for (int f = 1; f <= 600; ++f) {
-            enemy->think(makeRect(620, 17, 40, 40));
+            enemy->think(rectAt(620, 17, 40, 40));
             if (enemy->fireCountdown == k->fireInterval) {
                 attempts.push_back(f);
             }

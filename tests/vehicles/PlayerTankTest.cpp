@@ -2,6 +2,7 @@
 #include "vehicles/Vehicle.h"
 
 #include "VehicleTestSupport.h"
+#include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "vehicles/Headings.h"
 
@@ -22,7 +23,7 @@ protected:
     {
         SpriteTest::SetUp();
         tank = std::make_unique<Vehicle>(battlefield, PlayerTank);
-        tank->spawn(makeRect(400, 300, 0, 0), 100, 16);
+        tank->spawn(rectAt(400, 300, 0, 0), 100, 16);
     }
 
     void TearDown() override
@@ -84,7 +85,7 @@ TEST_F(PlayerTankTest, SpawnSetsTheWaveValuesButKeepsTheRunningCounters)
     v.bullets->heading[1] = 9;
 
     SDL_Surface* before = snapshot();
-    v.spawn(makeRect(400, 300, 1, 1), 100, 16);
+    v.spawn(rectAt(400, 300, 1, 1), 100, 16);
 
     EXPECT_EQ(v.x, 400.0f);
     EXPECT_EQ(v.y, 300.0f);
@@ -109,9 +110,9 @@ TEST_F(PlayerTankTest, SpawnSetsTheWaveValuesButKeepsTheRunningCounters)
     EXPECT_FALSE(v.bullets->soundOn) << "the battle turns the sound on, not spawn";
 
     // The whole frames[0]-sized area under the tank was saved.
-    SDL_Rect area = makeRect(400, 300, 40, 40);
+    SDL_Rect area = rectAt(400, 300, 40, 40);
     SDL_FillRect(battlefield, &area, 0);
-    v.restoreBackground(makeRect(0, 0, 800, 540));
+    v.restoreBackground(rectAt(0, 0, 800, 540));
     EXPECT_TRUE(testing_support::samePixels(before, battlefield));
 }
 
@@ -196,7 +197,7 @@ TEST_F(PlayerTankTest, ThrottleZeroStaysButStillSavesTurnsAndFires)
 {
     // Paint the area under the tank after spawn saved it: control must save anew.
     const Uint32 paint = SDL_MapRGB(battlefield->format, 0, 0, 255);
-    SDL_Rect area = makeRect(400, 300, 40, 40);
+    SDL_Rect area = rectAt(400, 300, 40, 40);
     SDL_FillRect(battlefield, &area, paint);
     tank->x = 400.25f;
     tank->y = 300.75f;
@@ -208,7 +209,7 @@ TEST_F(PlayerTankTest, ThrottleZeroStaysButStillSavesTurnsAndFires)
     EXPECT_TRUE(launched);
 
     testing_support::fillPattern(battlefield);
-    tank->restoreBackground(makeRect(0, 0, 800, 540));
+    tank->restoreBackground(rectAt(0, 0, 800, 540));
     EXPECT_EQ(rawPixelAt(battlefield, 400, 300), paint);
     EXPECT_EQ(rawPixelAt(battlefield, 439, 339), paint);
 }

@@ -3,6 +3,7 @@
 #include "vehicles/Vehicle.h"
 
 #include "VehicleTestSupport.h"
+#include "assets/Images.h"
 #include "assets/SpriteSets.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ class TouchesTest : public SpriteTest {
 protected:
     // A 3 x 3 rectangle whose hit box (x - 1, y - 1, 2, 2) holds exactly the
     // one whole-number point (x, y).
-    static SDL_Rect boxAround(int x, int y) { return makeRect(x - 1, y - 1, 3, 3); }
+    static SDL_Rect boxAround(int x, int y) { return rectAt(x - 1, y - 1, 3, 3); }
 };
 
 TEST_F(TouchesTest, ExactlyTheEightEdgePointsCount)
@@ -63,14 +64,14 @@ TEST_F(TouchesTest, APointOnTheBoxEdgeDoesNotTouch)
     tank.y = 200.0f;
     // 10 x 10 enemies, whose boxes are (x + 1, y + 1, 8, 8), with the tank's
     // top-left corner (200, 200) on one edge of the box, then just inside it.
-    EXPECT_FALSE(tank.touches(makeRect(199, 196, 10, 10))) << "on the left edge";
-    EXPECT_FALSE(tank.touches(makeRect(196, 199, 10, 10))) << "on the top edge";
-    EXPECT_FALSE(tank.touches(makeRect(191, 196, 10, 10))) << "on the right edge";
-    EXPECT_FALSE(tank.touches(makeRect(196, 191, 10, 10))) << "on the bottom edge";
-    EXPECT_TRUE(tank.touches(makeRect(198, 196, 10, 10)));
-    EXPECT_TRUE(tank.touches(makeRect(196, 198, 10, 10)));
-    EXPECT_TRUE(tank.touches(makeRect(192, 196, 10, 10)));
-    EXPECT_TRUE(tank.touches(makeRect(196, 192, 10, 10)));
+    EXPECT_FALSE(tank.touches(rectAt(199, 196, 10, 10))) << "on the left edge";
+    EXPECT_FALSE(tank.touches(rectAt(196, 199, 10, 10))) << "on the top edge";
+    EXPECT_FALSE(tank.touches(rectAt(191, 196, 10, 10))) << "on the right edge";
+    EXPECT_FALSE(tank.touches(rectAt(196, 191, 10, 10))) << "on the bottom edge";
+    EXPECT_TRUE(tank.touches(rectAt(198, 196, 10, 10)));
+    EXPECT_TRUE(tank.touches(rectAt(196, 198, 10, 10)));
+    EXPECT_TRUE(tank.touches(rectAt(192, 196, 10, 10)));
+    EXPECT_TRUE(tank.touches(rectAt(196, 192, 10, 10)));
 }
 
 TEST_F(TouchesTest, OnlyALivingVehicleTouches)
@@ -78,7 +79,7 @@ TEST_F(TouchesTest, OnlyALivingVehicleTouches)
     Vehicle tank(battlefield, PlayerTank);
     tank.x = 100.0f;
     tank.y = 100.0f;
-    const SDL_Rect covering = makeRect(80, 80, 80, 80);
+    const SDL_Rect covering = rectAt(80, 80, 80, 80);
     for (const int health : {100, 1, 0, -5}) {
         tank.health = health;
         EXPECT_EQ(tank.touches(covering), health > 0) << health;
@@ -92,10 +93,10 @@ TEST_F(TouchesTest, ABoxInsideTheRectangleButMissingThePointsIsNotTouched)
     tank.x = 100.0f;
     tank.y = 100.0f;
     // The enemy's box lies wholly inside the tank: only the tank's points count.
-    EXPECT_FALSE(tank.touches(makeRect(110, 110, 20, 20)));
-    EXPECT_FALSE(tank.touches(makeRect(101, 101, 38, 38)));
+    EXPECT_FALSE(tank.touches(rectAt(110, 110, 20, 20)));
+    EXPECT_FALSE(tank.touches(rectAt(101, 101, 38, 38)));
     // Large enough to take in the tank's middle points.
-    EXPECT_TRUE(tank.touches(makeRect(90, 90, 60, 60)));
+    EXPECT_TRUE(tank.touches(rectAt(90, 90, 60, 60)));
 }
 
 } // namespace

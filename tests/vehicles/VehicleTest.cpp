@@ -1,6 +1,7 @@
 #include "vehicles/Vehicle.h"
 
 #include "VehicleTestSupport.h"
+#include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "vehicles/Headings.h"
 
@@ -29,7 +30,7 @@ protected:
 
     Uint32 at(int x, int y) { return rawPixelAt(battlefield, x, y); }
 
-    const SDL_Rect origin = makeRect(0, 0, 800, 540);
+    const SDL_Rect origin = rectAt(0, 0, 800, 540);
 };
 
 TEST_F(VehicleTest, ConstructionTakesTheKindsFramesLimitsAndAnEmptyPool)
@@ -81,12 +82,12 @@ TEST_F(VehicleTest, PlaceAtTakesThePositionAndSavesTheAreaUnderIt)
 {
     SDL_Surface* before = snapshot();
     Vehicle v(battlefield, EnemyTank);
-    v.placeAt(makeRect(123, 217, 40, 40));
+    v.placeAt(rectAt(123, 217, 40, 40));
     EXPECT_EQ(v.x, 123.0f);
     EXPECT_EQ(v.y, 217.0f);
 
     // Paint the area over, then put the saved copy back.
-    SDL_Rect area = makeRect(123, 217, 40, 40);
+    SDL_Rect area = rectAt(123, 217, 40, 40);
     SDL_FillRect(battlefield, &area, SDL_MapRGB(battlefield->format, 0, 0, 0));
     v.restoreBackground(origin);
     EXPECT_TRUE(samePixels(before, battlefield));
@@ -205,7 +206,7 @@ TEST_F(VehicleTest, DestroyedVehicleDrawsOnlyItsExplosion)
     jeep.draw();
     EXPECT_EQ(jeep.muzzleFlash, 1);
     EXPECT_EQ(jeep.explosionCountdown, 6);
-    EXPECT_TRUE(sameOutside(before, battlefield, makeRect(700, 400, 32, 32)));
+    EXPECT_TRUE(sameOutside(before, battlefield, rectAt(700, 400, 32, 32)));
     EXPECT_EQ(at(716, 416), bodyColourOn(battlefield, explosionFrames[7]));
     // Inside the jeep's rectangle but outside the explosion: untouched.
     EXPECT_EQ(at(735, 435), rawPixelAt(before, 735, 435));
@@ -235,7 +236,7 @@ TEST_F(VehicleTest, ExplosionShowsNothingThreeTimesThenFramesSevenToOne)
             } else {
                 EXPECT_EQ(at(216, 116), bodyColourOn(battlefield, explosionFrames[shown]));
                 EXPECT_TRUE(sameOutside(alive ? bodyOnly : before, battlefield,
-                                        makeRect(200, 100, 32, 32)));
+                                        rectAt(200, 100, 32, 32)));
             }
             EXPECT_EQ(tank.explosionCountdown, drawNumber <= 10 ? 10 - drawNumber : 0);
             restoreFrom(battlefield, before);
@@ -303,7 +304,7 @@ TEST_F(VehicleTest, RestoreBackgroundTestsTheDrawnFramesSizeAndIgnoresHealth)
 {
     SDL_Surface* narrow = testing_support::makeSprite(10, 40, Rgb{1, 2, 3});
     SDL_Surface* wide = testing_support::makeSprite(60, 40, Rgb{1, 2, 3});
-    const SDL_Rect corner = makeRect(100, 100, 800, 540);
+    const SDL_Rect corner = rectAt(100, 100, 800, 540);
     const Uint32 saved = SDL_MapRGB(battlefield->format, 10, 200, 30);
 
     struct Case {

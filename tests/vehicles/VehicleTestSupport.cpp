@@ -45,16 +45,6 @@ SDL_Surface* SpriteTest::snapshot()
     return copy;
 }
 
-SDL_Rect makeRect(int x, int y, int w, int h)
-{
-    SDL_Rect r;
-    r.x = static_cast<Sint16>(x);
-    r.y = static_cast<Sint16>(y);
-    r.w = static_cast<Uint16>(w);
-    r.h = static_cast<Uint16>(h);
-    return r;
-}
-
 std::uint32_t mapped(SDL_Surface* target, Rgb colour)
 {
     return SDL_MapRGB(target->format, static_cast<Uint8>(colour.r), static_cast<Uint8>(colour.g),

@@ -34,8 +34,6 @@ private:
     int snapshotCount = 0;
 };
 
-SDL_Rect makeRect(int x, int y, int w, int h);
-
 // The colour in the middle of a sprite (its body), as `target` stores it.
 std::uint32_t bodyColourOn(SDL_Surface* target, SDL_Surface* sprite);
 
