@@ -7,7 +7,7 @@ SAN_BUILD ?= build-sanitize
 JOBS      ?= 2
 
 .PHONY: all setup build play test test-plain test-sanitize sanitize-build \
-        contact-sheet screenshots soak fuzz bench clean
+        contact-sheet screenshots soak fuzz bench bench-callgrind clean
 
 all: build
 
@@ -52,8 +52,13 @@ soak: build
 fuzz: setup
 	cmake --build $(BUILD) --target fuzz-font
 
+# Frame cost per wave size beside the floor frame (tools/bench); the second
+# counts instructions per frame under callgrind.
 bench: build
 	cmake --build $(BUILD) --target run-benchmarks
+
+bench-callgrind: build
+	cmake --build $(BUILD) --target run-callgrind
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
