@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 int enemyCount;
 unsigned int waveStartSeconds;
@@ -48,6 +49,40 @@ Battle::Battle(SDL_Surface* screenSurface, const SDL_Rect& area)
         enemies[i] = std::make_unique<Enemy>(battlefield, i % 4 == 0 ? Jeep : EnemyTank);
     }
     score = 0;
+    primeBlits();
+}
+
+void Battle::primeBlits()
+{
+    // SDL builds a source surface's blit mapping (and a keyed image's
+    // run-length encoding) at its first blit to a destination, allocating.
+    // Every image a frame draws goes to one destination only, so one blit of
+    // each now keeps even the first frame free of allocation: the images onto
+    // the battlefield, which every wave paints afresh, and the battlefield
+    // and the font onto the view area, which the first frame covers before
+    // anything is shown. The bullets get their key first, as their pools
+    // would give it, since keying rebuilds the mapping.
+    setWhiteColourKey(tankBulletImage);
+    setWhiteColourKey(jeepBulletImage);
+    SDL_Surface* const* sets[] = {playerFrames, tankFrames, jeepFrames, jeepGunFrames,
+                                  explosionFrames};
+    const int setSizes[] = {16, 8, 8, 8, 8};
+    for (int s = 0; s < 5; ++s) {
+        for (int i = 0; i < setSizes[s]; ++i) {
+            if (sets[s][i] != nullptr) {
+                blitAt(sets[s][i], battlefield, 0, 0);
+            }
+        }
+    }
+    for (SDL_Surface* image : {tankBulletImage, jeepBulletImage, muzzleFlashImage}) {
+        if (image != nullptr) {
+            blitAt(image, battlefield, 0, 0);
+        }
+    }
+    SDL_Rect shown = rectAt(0, 0, viewArea.w, viewArea.h);
+    SDL_Rect at = viewArea;
+    SDL_BlitSurface(battlefield, &shown, screen, &at);
+    font->drawText(screen, viewArea.x, viewArea.y, "0");
 }
 
 void Battle::startWave()
@@ -320,12 +355,25 @@ SDL_Rect Battle::healthBar() const
 
 void Battle::preparePanel()
 {
-    // Each wave copies the plate afresh; the previous copy is released so
-    // the waves do not pile up surfaces.
-    SDL_FreeSurface(panelBackground);
-    panelBackground = SDL_CreateRGBSurface(SDL_HWSURFACE, panelWidth, plateHeight, 16, 0, 0, 0, 0);
+    // Each wave copies the plate afresh, into the copy of the last wave when
+    // the plate has kept its height.
+    if (panelBackground != nullptr && panelBackground->h != plateHeight) {
+        SDL_FreeSurface(panelBackground);
+        panelBackground = nullptr;
+    }
+    const bool fresh = panelBackground == nullptr;
+    if (fresh) {
+        panelBackground =
+            SDL_CreateRGBSurface(SDL_HWSURFACE, panelWidth, plateHeight, 16, 0, 0, 0, 0);
+    }
     SDL_Rect area = panelArea();
     SDL_BlitSurface(screen, &area, panelBackground, nullptr);
+    if (fresh) {
+        // Putting the copy straight back changes nothing on the screen and
+        // builds its blit mapping before the first frame needs it.
+        SDL_Rect back = panelArea();
+        SDL_BlitSurface(panelBackground, nullptr, screen, &back);
+    }
     SDL_Rect bar = healthBar();
     SDL_FillRect(screen, &bar, SDL_MapRGB(screen->format, 50, 0, 255));
 }

@@ -75,6 +75,7 @@ public:
     SDL_Rect viewArea;
 
 private:
+    void primeBlits();
     // false when the key ends the battle (Escape).
     bool pressKey(SDLKey key);
     void releaseKey(SDLKey key);

@@ -5,15 +5,23 @@
 #include "assets/SpriteSets.h"
 #include "battlefield/Viewport.h"
 #include "vehicles/Headings.h"
+#include "vehicles/SaveUnder.h"
 #include "vehicles/VehicleKind.h"
 
 BulletPool::BulletPool(SDL_Surface* battlefieldSurface)
     : battlefield(battlefieldSurface)
 {
+    for (SDL_Surface*& source : saveSources) {
+        source = makeSaveSource(battlefield);
+    }
 }
 
 BulletPool::~BulletPool()
 {
+    for (SDL_Surface*& source : saveSources) {
+        SDL_FreeSurface(source);
+        source = nullptr;
+    }
     for (SDL_Surface*& background : backgrounds) {
         SDL_FreeSurface(background);
         background = nullptr;
@@ -31,7 +39,12 @@ void BulletPool::arm(std::int32_t kind, std::int32_t span)
     if (image == nullptr) {
         return;
     }
-    setWhiteColourKey(image);
+    // Keying the image again would make SDL rebuild its blit mapping and
+    // run-length encoding in the next frame, for the key it already has.
+    const Uint32 white = SDL_MapRGB(image->format, 255, 255, 255);
+    if ((image->flags & SDL_SRCCOLORKEY) == 0 || image->format->colorkey != white) {
+        setWhiteColourKey(image);
+    }
     for (int i = 0; i < slotCount; ++i) {
         life[i] = 0;
         SDL_Surface*& background = backgrounds[i];
@@ -41,6 +54,7 @@ void BulletPool::arm(std::int32_t kind, std::int32_t span)
         }
         if (background == nullptr) {
             background = SDL_CreateRGBSurface(SDL_SWSURFACE, image->w, image->h, 16, 0, 0, 0, 0);
+            primeSaveUnder(saveSources[i], background, battlefield);
         }
         rects[i].w = static_cast<Uint16>(image->w);
         rects[i].h = static_cast<Uint16>(image->h);
@@ -64,8 +78,7 @@ void BulletPool::placeRect(int slot)
 
 void BulletPool::saveUnder(int slot)
 {
-    SDL_Rect area = rects[slot];
-    SDL_BlitSurface(battlefield, &area, backgrounds[slot], nullptr);
+    saveArea(saveSources[slot], rects[slot], backgrounds[slot]);
 }
 
 void BulletPool::launch(std::int32_t newHeading, const SDL_Rect& position)

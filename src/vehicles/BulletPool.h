@@ -56,6 +56,10 @@ public:
     std::int32_t speed[slotCount] = {bulletSpeed, bulletSpeed, bulletSpeed};
     bool soundOn = false;
     std::int32_t lifespan = 0;
+    // What each slot's background is copied from: the battlefield's pixels
+    // through a surface of their own (see makeSaveSource), so a frame
+    // allocates nothing.
+    SDL_Surface* saveSources[slotCount] = {};
 
 private:
     void placeRect(int slot);

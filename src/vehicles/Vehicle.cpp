@@ -5,6 +5,7 @@
 #include "assets/SpriteSets.h"
 #include "battlefield/Viewport.h"
 #include "vehicles/Headings.h"
+#include "vehicles/SaveUnder.h"
 
 namespace {
 
@@ -35,10 +36,13 @@ Vehicle::Vehicle(SDL_Surface* battlefieldSurface, std::int32_t vehicleKind)
     limits.w = static_cast<Uint16>(battlefield->w - w);
     limits.h = static_cast<Uint16>(battlefield->h - h);
     bullets = std::make_unique<BulletPool>(battlefield);
+    saveSource = makeSaveSource(battlefield);
+    primeSaveUnder(saveSource, savedBackground, battlefield);
 }
 
 Vehicle::~Vehicle()
 {
+    SDL_FreeSurface(saveSource);
     SDL_FreeSurface(savedBackground);
 }
 
@@ -46,15 +50,12 @@ void Vehicle::placeAt(const SDL_Rect& area)
 {
     x = static_cast<float>(area.x);
     y = static_cast<float>(area.y);
-    SDL_Rect source = area;
-    SDL_BlitSurface(battlefield, &source, savedBackground, nullptr);
+    saveArea(saveSource, area, savedBackground);
 }
 
 void Vehicle::saveBackground()
 {
-    rectangle();
-    SDL_Rect source = rect;
-    SDL_BlitSurface(battlefield, &source, savedBackground, nullptr);
+    saveArea(saveSource, rectangle(), savedBackground);
 }
 
 SDL_Rect Vehicle::rectangle()

@@ -82,6 +82,9 @@ public:
     std::unique_ptr<BulletPool> bullets;
     std::int32_t fireCountdown = 0;
     std::int32_t fireInterval = 0;
+    // What savedBackground is copied from: the battlefield's pixels through a
+    // surface of their own (see makeSaveSource), so a frame allocates nothing.
+    SDL_Surface* saveSource = nullptr;
 
 protected:
     void clampToLimits();
