@@ -6,6 +6,7 @@
 #include "battle/Battle.h"
 #include "shell/FramePacer.h"
 #include "shell/KeyWait.h"
+#include "shell/Presentation.h"
 #include "shell/RankTitle.h"
 #include "text/Font.h"
 
@@ -80,6 +81,7 @@ void askForVerticalSync()
 SDL_Surface* startUp()
 {
     askForVerticalSync();
+    choosePresentation(probeDisplay());
     // SDL over SDL2 refuses the whole start when no audio driver can run;
     // the game is still worth playing in silence, so try video alone.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
