@@ -82,8 +82,10 @@ bool tracing()
 #ifdef VORTHANE_SANITIZED_ALLOCATOR
 
 // The sanitizer owns malloc; replacing it would hand the sanitizer blocks it
-// never made. It calls these hooks for every allocation instead.
-#include <sanitizer/allocator_interface.h>
+// never made. It calls these hooks for every allocation instead. (Declared
+// here: GCC ships the sanitizer runtime without this header.)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void*, std::size_t), void (*freeHook)(const volatile void*));
 
 namespace {
 
