@@ -67,7 +67,9 @@ void startMusic()
 
 void playSound(Mix_Chunk* chunk)
 {
-    if (chunk != nullptr) {
+    // With every channel busy the mixer only reports an error, and making
+    // that report allocates, in the middle of a frame.
+    if (chunk != nullptr && Mix_Playing(-1) < Mix_AllocateChannels(-1)) {
         Mix_PlayChannel(-1, chunk, 0);
     }
 }

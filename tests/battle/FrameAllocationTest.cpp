@@ -5,6 +5,9 @@
 #include "battle/BattleFixture.h"
 
 #include "AllocationCounter.h"
+#include "assets/Audio.h"
+
+#include <SDL_mixer.h>
 
 #include <cstdint>
 #include <cstring>
@@ -155,6 +158,40 @@ TEST_P(FrameAllocationTest, SaveUnderSourcesShowWhatTheBattlefieldItselfShows)
     // And the screens did change: the hashes of a frozen screen would agree
     // whatever the copies held.
     EXPECT_NE(reference.front(), reference.back());
+}
+
+TEST_F(FrameAllocationTest, ShotsAndExplosionsWithEveryChannelBusyAllocateNothing)
+{
+    // The mixer on the dummy driver with a single channel, kept busy by a
+    // long silent sound: every shot and explosion of the wave finds no free
+    // channel.
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
+    std::vector<Uint8> silence(22050 * 4 * 30, 0);
+    Mix_Chunk* sound = Mix_QuickLoad_RAW(silence.data(), static_cast<Uint32>(silence.size()));
+    ASSERT_NE(sound, nullptr);
+    Mix_AllocateChannels(1);
+    ASSERT_EQ(Mix_PlayChannel(-1, sound, 0), 0);
+    shotSound = sound;
+    explosionSound = sound;
+
+    newWave(30, fixedSeed);
+    long allocations = 0;
+    for (int frame = 0; frame < 200 && !battle->isOver(); ++frame) {
+        script(frameInWave++);
+        holdScoreClock();
+        allocation_counter::start();
+        battle->step();
+        allocation_counter::stop();
+        allocations += allocation_counter::count();
+    }
+    const bool stillBusy = Mix_Playing(0) != 0;
+    shotSound = nullptr;
+    explosionSound = nullptr;
+    Mix_HaltChannel(-1);
+    Mix_FreeChunk(sound);
+    Mix_CloseAudio();
+    ASSERT_TRUE(stillBusy) << "the channel came free, so the sounds found room";
+    EXPECT_EQ(allocations, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(WaveSizes, FrameAllocationTest, ::testing::Values(10, 15, 20, 25, 30),

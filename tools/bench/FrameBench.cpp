@@ -171,6 +171,16 @@ public:
         for (int i = 0; i < bulletCount; ++i) {
             bullets[i] = makeCopy(bulletSize);
         }
+        // Every copy's two blit mappings are built now, as the battle builds
+        // its own before the first frame.
+        for (int i = 0; i < vehicleCount; ++i) {
+            save(vehicles[i], i, 0);
+            putBack(vehicles[i]);
+        }
+        for (int i = 0; i < bulletCount; ++i) {
+            save(bullets[i], vehicleCount + i, 0);
+            putBack(bullets[i]);
+        }
         panel = SDL_CreateRGBSurface(SDL_SWSURFACE, 200, plateHeight, 16, 0, 0, 0, 0);
         SDL_Rect plateArea = rectAt(600, screen->h - plateHeight + 3, 200, plateHeight);
         SDL_BlitSurface(screen, &plateArea, panel, nullptr);
@@ -332,6 +342,9 @@ public:
         });
 
         FloorFrame floor(screen, battle.battlefield, *battle.font, viewArea);
+        // One frame unmeasured builds the floor's blit mappings, as the
+        // battle builds its own before its first frame.
+        floor.run(result.game.front().sprites, 0);
         collect("floor", size, [&]() {
             for (int i = 0; i < options.frames; ++i) {
                 const Sprites& sprites = result.game[static_cast<std::size_t>(i)].sprites;
@@ -474,7 +487,7 @@ void print(const std::vector<WaveResult>& results, const Options& options)
         const double gameP99 = percentile(total, 0.99);
         const double floorMedian = percentile(r.floorMicros, 0.5);
         const double floorP99 = percentile(r.floorMicros, 0.99);
-        std::printf("%7d | %10.0f %10.0f | %10.0f %10.0f | %6.2f %6.2f | %8.2f %9.2f | %12.2f | "
+        std::printf("%7d | %10.0f %10.0f | %10.0f %10.0f | %6.2f %6.2f | %8.3f %9.3f | %12.3f | "
                     "%6.2f %6.2f max\n",
                     r.size, gameMedian, gameP99, floorMedian, floorP99, gameMedian / floorMedian,
                     gameP99 / floorP99, static_cast<double>(stepAllocations) / frames,

@@ -29,6 +29,11 @@ awk '
     if (!(size in known)) { order[++n] = size; known[size] = 1 }
   }
   END {
+    for (i = 2; i <= n; ++i) {
+      for (j = i; j > 1 && order[j - 1] + 0 > order[j] + 0; --j) {
+        t = order[j]; order[j] = order[j - 1]; order[j - 1] = t
+      }
+    }
     printf "Instructions per frame (callgrind, dummy drivers, no sound); ratio = game / floor\n\n"
     printf "%7s | %12s | %12s | %6s\n", "enemies", "game", "floor", "ratio"
     for (i = 1; i <= n; ++i) {

@@ -43,10 +43,24 @@ def peak_rss_mib(pid):
     return 0.0
 
 
+def cpu_seconds(game):
+    """Processor time of all the game's threads, to the nanosecond (the
+    scheduler's own account; /proc/PID/stat counts in 10 ms ticks)."""
+    total = 0
+    folder = "/proc/%d/task" % game.pid()
+    for task in os.listdir(folder):
+        try:
+            with open(os.path.join(folder, task, "schedstat")) as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass
+    return total / 1e9
+
+
 def cpu_percent(game, seconds):
-    c0, t0 = game.cpu_seconds(), time.monotonic()
+    c0, t0 = cpu_seconds(game), time.monotonic()
     time.sleep(seconds)
-    c1, t1 = game.cpu_seconds(), time.monotonic()
+    c1, t1 = cpu_seconds(game), time.monotonic()
     return 100.0 * (c1 - c0) / (t1 - t0)
 
 
@@ -114,7 +128,7 @@ def play_run(session, env):
     game.press_now("Return", False)
     time.sleep(1.0)
     play_from = time.monotonic()
-    c0 = game.cpu_seconds()
+    c0 = cpu_seconds(game)
     # Back and forth near the start of the calm battle, where no enemy
     # reaches the tank: the view scrolls, the wave runs, nobody dies.
     for key in ("Up", "Down", "Up", "Down"):
@@ -123,7 +137,7 @@ def play_run(session, env):
         game.press_now(key, False)
         time.sleep(1.5)
     play_to = time.monotonic()
-    figures["play cpu"] = 100.0 * (game.cpu_seconds() - c0) / (play_to - play_from)
+    figures["play cpu"] = 100.0 * (cpu_seconds(game) - c0) / (play_to - play_from)
     figures["peak rss"] = peak_rss_mib(game.pid())
     game.press_now("Pause", True)
     game.press_now("Pause", False)
