@@ -589,7 +589,10 @@ def scenario_no_audio(session):
 def measure_frame_rate(session, software_present):
     probe = session.probe
     session.software_present = software_present
-    game = session.start(faketime=CALM_TIME, remove=music_files(session.game_dir))
+    # The game itself chooses the software renderer where no graphics
+    # processor can draw (as here); OpenGL is what a player gets by asking.
+    env = {} if software_present else {"SDL_RENDER_DRIVER": "opengl"}
+    game = session.start(faketime=CALM_TIME, remove=music_files(session.game_dir), env=env)
     start_battle(game, probe)
     face_right(game)
     time.sleep(0.3)
@@ -618,14 +621,14 @@ def scenario_frame_rate(session):
     scrolls while Up is held; and what that costs the processor."""
     results = {}
     for software, label in ((True, "software frame buffer"),
-                            (False, "default: OpenGL frame buffer")):
+                            (False, "OpenGL, as the player asks for it")):
         rate, cpu, pixels, seconds = measure_frame_rate(session, software)
         results[software] = rate
         log("frame rate (%s): %d pixels in %.3f s = %.1f frames a second; game CPU %.0f%%"
             % (label, pixels, seconds, rate, cpu))
-    # Every other scenario presents through the software frame buffer; the
-    # default (Mesa's software OpenGL here, as on a desktop without a GPU) is
-    # measured for the record.
+    # Every other scenario presents through the software frame buffer; OpenGL
+    # (Mesa's software rasteriser here, with no GPU) is measured for the
+    # record.
     rate = results[True]
     check(57 <= rate <= 63, "%.1f frames a second, expected 57 to 63" % rate)
 
