@@ -23,6 +23,8 @@ import harness  # noqa: E402
 from harness import Session  # noqa: E402
 
 CALM_TIME = "2024-01-01 00:01:48"
+# A fixed battle in which the waiting tank is destroyed within a few seconds.
+DEFEAT_TIME = "2024-01-01 00:00:21"
 PATHS = (("game's choice", {}), ("OpenGL", {"SDL_RENDER_DRIVER": "opengl"}))
 
 
@@ -166,6 +168,25 @@ def play_run(session, env):
     return figures
 
 
+def outcome_run(session, env):
+    """Processor time while the defeat picture is held (the music fades out
+    and back in meanwhile)."""
+    from scenarios import bar_health
+    game = session.start(audio="dummy", faketime=DEFEAT_TIME, env=dict(env))
+    game.wait_window()
+    time.sleep(1.5)
+    game.key("Return")
+    time.sleep(1.0)
+    harness.wait_until(lambda: bar_health(game.capture()) is None, 60, step=0.05,
+                       what="the defeat picture")
+    time.sleep(0.9)
+    figure = cpu_percent(game, 1.8)
+    time.sleep(1.5)
+    game.key("Return")
+    game.wait_exit(15)
+    return figure
+
+
 def main():
     game_dir, flip_clock, empty_window = sys.argv[1:4]
     launches = int(sys.argv[sys.argv.index("--launches") + 1]) if "--launches" in sys.argv else 5
@@ -181,6 +202,7 @@ def main():
             os.makedirs(session.empty_dir)
             os.symlink(os.path.abspath(empty_window), os.path.join(session.empty_dir, "vorthane"))
             f = play_run(session, env)
+            f["outcome cpu"] = outcome_run(session, env)
             launch = launch_times(session, env, launches)
         iv = sorted(f["intervals"])
         print("\n== %s %s" % (label, env or "(no settings)"))
@@ -190,8 +212,9 @@ def main():
         print("title key to first frame of wave 1: %.0f ms; key ending the pause answered "
               "after %.0f ms" % (1000 * f["key to first wave frame"],
                                  1000 * f["pause key answered"]))
-        print("CPU (%% of a core): title %.2f, play %.1f, pause %.2f, score %.2f"
-              % (f["title cpu"], f["play cpu"], f["pause cpu"], f["score cpu"]))
+        print("CPU (%% of a core): title %.2f, play %.1f, pause %.2f, score %.2f, "
+              "defeat picture %.2f" % (f["title cpu"], f["play cpu"], f["pause cpu"],
+                                       f["score cpu"], f["outcome cpu"]))
         print("peak resident memory %.1f MiB; heap allocations per frame (main thread) %.2f"
               % (f["peak rss"], f["allocations per frame"]))
         print("frame intervals: %d frames, p50 %.2f ms, p99 %.2f ms, max %.2f ms"
