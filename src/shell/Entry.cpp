@@ -56,7 +56,8 @@ void holdFor(Uint32 milliseconds)
     const Uint32 start = SDL_GetTicks();
     while (SDL_GetTicks() - start < milliseconds) {
         serviceMusic();
-        SDL_Delay(10);
+        // Often enough for the music's restart, seldom enough to cost nothing.
+        SDL_Delay(30);
     }
 }
 
