@@ -194,6 +194,12 @@ def main():
     tempfile.tempdir = tempfile.mkdtemp(prefix="vorthane-window-bench-")
     load = os.getloadavg()
     print("load average at start: %.2f %.2f %.2f (2 cores)" % load)
+    if "--outcome-only" in sys.argv:
+        with Session(game_dir, "/nonexistent-probe", software_present=False) as session:
+            for _ in range(3):
+                print("defeat picture held: %.2f%% of a core (load %.1f)"
+                      % (outcome_run(session, {}), os.getloadavg()[0]))
+        return
     paths = [p for p in PATHS if "--opengl-only" not in sys.argv or p[1]]
     for label, env in paths:
         with Session(game_dir, "/nonexistent-probe", software_present=False) as session:
