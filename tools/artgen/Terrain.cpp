@@ -77,19 +77,106 @@ void drawBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour brightColo
 
 } // namespace
 
+namespace {
+
+// The ground under the grass, before any blade is drawn: lush and worn
+// patches large enough to read across the whole view, and bare soil where
+// the worn ground has given out. Every field here wraps at the tile's size.
+struct Meadow {
+    explicit Meadow(Xorshift& rng)
+        : growth(grassSize, grassSize, 3, 3, rng), bare(grassSize, grassSize, 4, 3, rng),
+          fine(grassSize, grassSize, 32, 2, rng)
+    {
+    }
+
+    // 0 where the soil shows through, 1 where grass covers it.
+    double cover(double x, double y) const { return 1 - smoothstep(0.66, 0.74, bare.at(x, y)); }
+
+    Colour ground(double x, double y) const
+    {
+        const double g = smoothstep(0.2, 0.7, growth.at(x, y));
+        // Worn, dry grass is lighter and yellower; lush grass deep green.
+        const Colour worn = rgb(108, 120, 58);
+        const Colour lush = rgb(50, 88, 32);
+        const Colour turf = g < 0.5 ? mix(worn, palette::grass, g * 2) : mix(palette::grass, lush, g * 2 - 1);
+        const Colour soil = mix(mix(palette::earthDark, palette::earth, 0.6), palette::dirt, fine.at(x, y));
+        // The turf's torn edge throws a little shade onto the soil.
+        const double c = cover(x, y);
+        return scaled(mix(soil, turf, c), 1 - 0.7 * c * (1 - c));
+    }
+
+    double grain(double x, double y) const { return (fine.at(x, y) - 0.5) * 0.16; }
+
+    TileNoise growth;
+    TileNoise bare;
+    TileNoise fine;
+};
+
+// A curve through the tile, as sampled points, for the tracks some vehicle
+// left in the turf.
+std::vector<Vec2> trackPath(Vec2 a, Vec2 b, Vec2 c, Vec2 d)
+{
+    std::vector<Vec2> points;
+    for (int i = 0; i <= 160; ++i) {
+        const double t = i / 160.0;
+        const double u = 1 - t;
+        points.push_back(a * (u * u * u) + b * (3 * u * u * t) + c * (3 * u * t * t) + d * (t * t * t));
+    }
+    return points;
+}
+
+// Two ruts the width of a tank's tracks, pressed into the grass and fading
+// out at both ends where the turf springs back.
+void drawTracks(cairo_t* cr, const std::vector<Vec2>& path, double strength)
+{
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    const size_t n = path.size();
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(n - 1);
+        const double fade = smoothstep(0, 0.2, t) * (1 - smoothstep(0.8, 1, t)) * strength;
+        const Vec2 along = path[i + 1] - path[i];
+        const double len = std::hypot(along.x, along.y);
+        const Vec2 side = {-along.y / len, along.x / len};
+        for (double offset : {-9.0, 9.0}) {
+            const Vec2 p = path[i] + side * offset;
+            const Vec2 q = path[i + 1] + side * offset;
+            setSource(cr, rgb(70, 62, 40), 0.42 * fade);
+            cairo_set_line_width(cr, 4.5);
+            cairo_move_to(cr, p.x, p.y);
+            cairo_line_to(cr, q.x, q.y);
+            cairo_stroke(cr);
+            // The rut's far wall catches the light.
+            const Vec2 rim = side * (offset > 0 ? 2.6 : -2.6);
+            setSource(cr, rgb(150, 150, 96), 0.22 * fade);
+            cairo_set_line_width(cr, 0.9);
+            cairo_move_to(cr, p.x + rim.x, p.y + rim.y);
+            cairo_line_to(cr, q.x + rim.x, q.y + rim.y);
+            cairo_stroke(cr);
+        }
+        // Track-link marks across each rut.
+        if (i % 2 == 0) {
+            setSource(cr, rgb(54, 48, 32), 0.3 * fade);
+            cairo_set_line_width(cr, 0.8);
+            for (double offset : {-9.0, 9.0}) {
+                const Vec2 p = path[i] + side * offset;
+                cairo_move_to(cr, p.x - side.x * 2, p.y - side.y * 2);
+                cairo_line_to(cr, p.x + side.x * 2, p.y + side.y * 2);
+            }
+            cairo_stroke(cr);
+        }
+    }
+}
+
+} // namespace
+
 Raster grassTile()
 {
     Xorshift rng(0x6A55u);
-    // Broad light and dark patches kept faint, so the repeat of the tile
-    // does not show as a grid across the battlefield.
-    const TileNoise broad(grassSize, grassSize, 4, 4, rng);
-    const TileNoise fine(grassSize, grassSize, 32, 2, rng);
+    const Meadow meadow(rng);
     Raster base(grassSize, grassSize);
     for (int y = 0; y < grassSize; ++y) {
         for (int x = 0; x < grassSize; ++x) {
-            const double n = smoothstep(0.15, 0.85, broad.at(x, y));
-            const double grain = (fine.at(x, y) - 0.5) * 0.18 + rng.range(-0.035, 0.035);
-            const Colour c = scaled(mix(palette::grassDark, palette::grassLight, n * 0.45 + 0.25), 1 + grain);
+            const Colour c = scaled(meadow.ground(x, y), 1 + meadow.grain(x, y) + rng.range(-0.025, 0.025));
             base.at(x, y) = {channel(c.r), channel(c.g), channel(c.b), 255};
         }
     }
@@ -97,28 +184,47 @@ Raster grassTile()
     ContextPtr context(cairo_create(surface.get()));
     cairo_t* cr = context.get();
 
-    // A few bare patches and some clover, kept faint so sprites stay clear.
-    for (int i = 0; i < 14; ++i) {
-        const Vec2 at = {rng.range(0, grassSize), rng.range(0, grassSize)};
-        const double r = rng.range(3, 7);
-        wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) {
-            PatternPtr patch(cairo_pattern_create_radial(at.x, at.y, 0, at.x, at.y, r));
-            addStop(patch.get(), 0, palette::earth, 0.45);
-            addStop(patch.get(), 1, palette::earth, 0);
-            cairo_set_source(c, patch.get());
-            cairo_arc(c, at.x, at.y, r, 0, 2 * M_PI);
-            cairo_fill(c);
-        });
-    }
-    const std::vector<Blade> blades = scatterBlades(rng, 2100, 0, grassSize, grassSize, 2.0, 4.5);
+    const std::vector<Vec2> longTrack = trackPath({-30, 70}, {60, 10}, {150, 150}, {250, 112});
+    const std::vector<Vec2> shortTrack = trackPath({150, 230}, {190, 205}, {205, 175}, {236, 160});
     wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) {
-        drawBlades(c, blades, mix(palette::grassLight, rgb(170, 190, 100), 0.35), scaled(palette::grassDark, 0.85));
+        drawTracks(c, longTrack, 1.0);
+        drawTracks(c, shortTrack, 0.7);
     });
-    for (int i = 0; i < 24; ++i) {
-        const Vec2 at = {rng.range(0, grassSize), rng.range(0, grassSize)};
-        const Colour petal = i % 2 == 0 ? rgb(214, 196, 80) : rgb(190, 170, 200);
-        wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) { fillDome(c, at, 0.9, petal, worldLight, 0.6); });
+
+    // Blades take the colour of the ground they grow from, a shade lighter
+    // or darker, and grow sparse and short on worn ground and soil.
+    std::vector<Blade> blades;
+    std::vector<Colour> colours;
+    for (int i = 0; i < 3400; ++i) {
+        const Vec2 root = {rng.range(0, grassSize), rng.range(0, grassSize)};
+        const double a = rng.range(-0.7, 0.7);
+        const double lush = smoothstep(0.2, 0.8, meadow.growth.at(root.x, root.y));
+        const double keep = meadow.cover(root.x, root.y) * (0.45 + 0.55 * lush);
+        const double len = rng.range(1.8, 3.0 + 2.2 * lush);
+        const bool bright = rng.uniform() < 0.55;
+        if (rng.uniform() > keep) {
+            continue;
+        }
+        blades.push_back({root, root + Vec2{std::sin(a) * len, -std::cos(a) * len}, bright});
+        const Colour ground = meadow.ground(root.x, root.y);
+        colours.push_back(bright ? lit(ground, 0.55) : scaled(ground, 0.62));
     }
+    wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) {
+        cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_width(c, 0.9);
+        for (const Blade& b : blades) {
+            setSource(c, scaled(palette::grassDark, 0.6), 0.4);
+            cairo_move_to(c, b.root.x + shadowOffset.x * 0.8, b.root.y + shadowOffset.y * 0.8);
+            cairo_line_to(c, b.tip.x + shadowOffset.x * 0.8, b.tip.y + shadowOffset.y * 0.8);
+            cairo_stroke(c);
+        }
+        for (size_t i = 0; i < blades.size(); ++i) {
+            setSource(c, colours[i], 0.9);
+            cairo_move_to(c, blades[i].root.x, blades[i].root.y);
+            cairo_line_to(c, blades[i].tip.x, blades[i].tip.y);
+            cairo_stroke(c);
+        }
+    });
     Raster out = toRaster(surface.get());
     for (Rgba& p : out.pixels) {
         p.a = 255;
