@@ -175,10 +175,10 @@ Raster tankShell()
 Raster jeepRound()
 {
     return fromPattern({
-        "orro",
-        "rWYr",
-        "rYWr",
-        "orro",
+        ".or.",
+        "rWYo",
+        "oYWr",
+        ".ro.",
     });
 }
 
