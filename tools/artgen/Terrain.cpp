@@ -297,7 +297,16 @@ Raster roadTile()
         drawBlades(c, left, palette::grassLight, palette::grassDark);
         drawBlades(c, right, palette::grassLight, palette::grassDark);
     });
-    return toRaster(surface.get());
+    // The last wisps of the verge are a few levels of alpha whose colour
+    // the round trip through premultiplied pixels has scrambled: clear them
+    // rather than leave odd-coloured dots along the road's edge.
+    Raster out = toRaster(surface.get());
+    for (Rgba& p : out.pixels) {
+        if (p.a < 12) {
+            p = {0, 0, 0, 0};
+        }
+    }
+    return out;
 }
 
 namespace {
@@ -339,22 +348,24 @@ Raster crater(int w, int h, std::uint64_t seed, int clods)
     cairo_save(cr);
     cairo_translate(cr, centre.x, centre.y);
     cairo_scale(cr, rx * 0.7, ry * 0.7);
-    PatternPtr rim(cairo_pattern_create_radial(-0.25, -0.3, 0.1, 0, 0, 1));
-    addStop(rim.get(), 0, lit(palette::earth, 0.5));
-    addStop(rim.get(), 0.7, palette::earth);
-    addStop(rim.get(), 1, lit(palette::earth, -0.5));
+    // The thrown-up earth is a low mound: its outer slope on the light's
+    // side is bright, the far side in shade, as on every vehicle.
+    PatternPtr rim(cairo_pattern_create_linear(worldLight.x, worldLight.y, -worldLight.x, -worldLight.y));
+    addStop(rim.get(), 0.1, lit(palette::earth, 0.9));
+    addStop(rim.get(), 0.5, palette::earth);
+    addStop(rim.get(), 0.9, lit(palette::earth, -0.7));
     cairo_set_source(cr, rim.get());
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_restore(cr);
-    fillBowl(cr, centre, rx * 0.52, ry * 0.52, palette::earthDark, worldLight);
+    fillBowl(cr, centre, rx * 0.48, ry * 0.48, palette::earthDark, worldLight);
     fillBowl(cr, centre + Vec2{0.6, 0.6}, rx * 0.22, ry * 0.22, scaled(palette::earthDark, 0.7), worldLight);
 
     for (int i = 0; i < clods; ++i) {
         const double a = rng.range(0, 2 * M_PI);
         const double d = rng.range(0.62, 0.9);
         const Vec2 at = centre + Vec2{std::cos(a) * rx * d, std::sin(a) * ry * d};
-        const double r = rng.range(0.7, 1.7);
+        const double r = rng.range(1.1, 2.0);
         setSource(cr, palette::scorch, 0.5);
         cairo_arc(cr, at.x + 0.7, at.y + 0.7, r, 0, 2 * M_PI);
         cairo_fill(cr);
@@ -365,9 +376,9 @@ Raster crater(int w, int h, std::uint64_t seed, int clods)
 
 } // namespace
 
-Raster largeCrater() { return crater(100, 70, 0xC4A7E4u, 26); }
+Raster largeCrater() { return crater(100, 70, 0xC4A7E4u, 14); }
 
-Raster smallCrater() { return crater(40, 30, 0x5C4A7Eu, 9); }
+Raster smallCrater() { return crater(40, 30, 0x5C4A7Eu, 5); }
 
 Raster barbedWire()
 {
@@ -457,41 +468,48 @@ Raster guardHouse()
     Canvas canvas(w, h);
     cairo_t* cr = canvas.cr();
 
-    // Soft shadow of the hut, cast down and to the right.
+    // Seen from straight above, like everything else on the field: the hut
+    // is its roof, pitched along a ridge that runs up the road, so the west
+    // slope faces the light and the east slope is in shade, and the eaves
+    // cast a soft shadow down and to the right.
     for (int i = 0; i < 4; ++i) {
-        setSource(cr, palette::scorch, 0.14);
-        cairo_rectangle(cr, 22 + 4 - i, 4 + 4 - i, 56 + 2 * i, 40 + 2 * i);
+        setSource(cr, palette::scorch, 0.13);
+        cairo_rectangle(cr, 24 + 4 - i, 2 + 4 - i, 50 + 2 * i, 38 + 2 * i);
         cairo_fill(cr);
     }
-
-    // Corrugated roof pitched along a ridge: the north slope faces the light.
     const Colour roof = rgb(132, 72, 50);
-    const double ridge = 24;
-    fillLitRect(cr, 20, 3, 58, ridge - 3, lit(roof, 0.55), worldLight, 0.8);
-    fillLitRect(cr, 20, ridge, 58, 42 - ridge, lit(roof, -0.45), worldLight, 0.8);
+    const double left = 22;
+    const double right = 74;
+    const double top = 1;
+    const double bottom = 39;
+    const double ridge = (left + right) / 2;
+    fillLitRect(cr, left, top, ridge - left, bottom - top, lit(roof, 0.45), worldLight, 0.8);
+    fillLitRect(cr, ridge, top, right - ridge, bottom - top, lit(roof, -0.4), worldLight, 0.8);
+    // Corrugations run down each slope, away from the ridge.
     cairo_set_line_width(cr, 0.8);
-    for (double x = 22.5; x < 77; x += 3) {
-        setSource(cr, scaled(roof, 0.62), 0.8);
-        cairo_move_to(cr, x, 3.8);
-        cairo_line_to(cr, x, 41.2);
+    for (double y = top + 2.5; y < bottom - 1; y += 3) {
+        setSource(cr, scaled(roof, 0.6), 0.7);
+        cairo_move_to(cr, left + 0.8, y);
+        cairo_line_to(cr, right - 0.8, y);
         cairo_stroke(cr);
-        setSource(cr, lit(roof, 0.7), 0.45);
-        cairo_move_to(cr, x - 1, 3.8);
-        cairo_line_to(cr, x - 1, ridge - 0.5);
+        setSource(cr, lit(roof, 0.75), 0.4);
+        cairo_move_to(cr, left + 0.8, y - 1);
+        cairo_line_to(cr, ridge - 0.5, y - 1);
         cairo_stroke(cr);
     }
-    strokeLitBar(cr, {19.5, ridge}, {78.5, ridge}, 2.6, rgb(96, 90, 84), worldLight);
-    // Rust streaks and a stove pipe.
+    strokeLitBar(cr, {ridge, top - 0.5}, {ridge, bottom + 0.5}, 2.6, rgb(110, 104, 98), worldLight);
+    // Rust streaks running down the slopes, and a stove pipe on the shaded
+    // side.
     setSource(cr, rgb(96, 48, 30), 0.5);
-    cairo_rectangle(cr, 31, 27, 6, 12);
-    cairo_rectangle(cr, 60, 8, 5, 10);
+    cairo_rectangle(cr, 27, 9, 12, 5);
+    cairo_rectangle(cr, 52, 27, 14, 4);
     cairo_fill(cr);
     setSource(cr, palette::scorch, 0.5);
-    cairo_arc(cr, 66.8, 33.8, 2.6, 0, 2 * M_PI);
+    cairo_arc(cr, 64.8, 11.8, 2.6, 0, 2 * M_PI);
     cairo_fill(cr);
-    fillDome(cr, {66, 33}, 2.6, rgb(70, 70, 72), worldLight);
+    fillDome(cr, {64, 11}, 2.6, rgb(70, 70, 72), worldLight);
     setSource(cr, rgb(30, 30, 30));
-    cairo_arc(cr, 66, 33, 1.2, 0, 2 * M_PI);
+    cairo_arc(cr, 64, 11, 1.2, 0, 2 * M_PI);
     cairo_fill(cr);
 
     // Sandbag walls either side of the gate, two staggered rows.
