@@ -517,35 +517,57 @@ void recess(cairo_t* cr, double x, double y, double w, double h, Colour floor)
     cairo_fill(cr);
 }
 
-// Letters cut into the metal: a dark groove with a bright lower edge.
-void engrave(cairo_t* cr, const FontFace& face, const std::string& text, double rightX, double baselineY)
+// The engraved labels all stand on this row of the plate, level with the
+// middle of the health bar and of the score window.
+constexpr double labelBaseline = 42;
+constexpr double labelSize = 15;
+constexpr double labelSpacing = 2;
+
+double engravedWidth(cairo_t* cr, const FontFace& face, const std::string& text)
 {
     cairo_set_font_face(cr, face.cairoFace());
-    cairo_set_font_size(cr, 15);
+    cairo_set_font_size(cr, labelSize);
     double width = 0;
     for (char ch : text) {
         const std::string one(1, ch);
         cairo_text_extents_t e;
         cairo_text_extents(cr, one.c_str(), &e);
-        width += e.x_advance + 2;
+        width += e.x_advance + labelSpacing;
     }
-    double x = rightX - width;
-    const double start = x;
+    return width - labelSpacing;
+}
+
+// Letters cut into the metal, starting at x on the labels' baseline: a dark
+// groove with a bright lower edge.
+void engrave(cairo_t* cr, const FontFace& face, const std::string& text, double x0)
+{
+    cairo_set_font_face(cr, face.cairoFace());
+    cairo_set_font_size(cr, labelSize);
     for (const auto& [dx, colour, alpha] :
          {std::tuple<double, Colour, double>{0.8, palette::plateLight, 0.9}, {0.0, rgb(36, 38, 42), 0.9}}) {
-        x = start;
+        double x = x0;
         cairo_new_path(cr);
         for (char ch : text) {
             const std::string one(1, ch);
             cairo_text_extents_t e;
             cairo_text_extents(cr, one.c_str(), &e);
-            cairo_move_to(cr, x + dx, baselineY + dx);
+            cairo_move_to(cr, x + dx, labelBaseline + dx);
             cairo_text_path(cr, one.c_str());
-            x += e.x_advance + 2;
+            x += e.x_advance + labelSpacing;
         }
         setSource(cr, colour, alpha);
         cairo_fill(cr);
     }
+}
+
+void engraveRightAligned(cairo_t* cr, const FontFace& face, const std::string& text, double rightX)
+{
+    engrave(cr, face, text, rightX - engravedWidth(cr, face, text));
+}
+
+void engraveCentred(cairo_t* cr, const FontFace& face, const std::string& text, double centreX)
+{
+    engrave(cr, face, text, centreX - engravedWidth(cr, face, text) / 2);
 }
 
 } // namespace
@@ -585,8 +607,11 @@ Raster steelPlate(const FontFace& lettering)
     cairo_rectangle(cr, 0, 2, w, 1);
     cairo_fill(cr);
 
-    // The seams where plates are welded, between the instruments.
-    for (double x : {420.0, 530.0}) {
+    // The seams where plates are welded, between the instruments, well
+    // clear of the labels; the rivets keep to the top and bottom rows,
+    // outside the recesses and away from the seams.
+    const double seams[] = {392.0, 556.0};
+    for (double x : seams) {
         setSource(cr, palette::plateDark);
         cairo_rectangle(cr, x, 3, 2, h - 5);
         cairo_fill(cr);
@@ -595,22 +620,22 @@ Raster steelPlate(const FontFace& lettering)
         cairo_fill(cr);
     }
     for (double x = 14; x < w; x += 46) {
-        if (std::abs(x - 421) < 10 || std::abs(x - 531) < 10) {
+        if (std::abs(x - seams[0] - 1) < 10 || std::abs(x - seams[1] - 1) < 10) {
             continue;
         }
-        rivet(cr, {x, 9});
-        rivet(cr, {x, h - 8});
+        rivet(cr, {x, 8});
+        rivet(cr, {x, h - 6});
     }
 
-    engrave(cr, lettering, "VORTHANE", 515, 36);
+    engraveCentred(cr, lettering, "VORTHANE", (seams[0] + seams[1] + 3) / 2);
 
     // Health bar slot: the game fills x 170..369, y 30..44.
     recess(cr, 165, 25, 210, 25, rgb(26, 26, 30));
-    engrave(cr, lettering, "ARMOR", 155, 43);
+    engraveRightAligned(cr, lettering, "ARMOR", 155);
 
     // Score window: light metal from x 650 so half-opaque black digits read
     // well, inset from the plate around it.
     recess(cr, 644, 14, 148, 36, rgb(178, 182, 188));
-    engrave(cr, lettering, "SCORE", 634, 38);
+    engraveRightAligned(cr, lettering, "SCORE", 634);
     return finish(canvas);
 }
