@@ -408,15 +408,7 @@ Raster victoryPicture(const FontFace& lettering)
     placeRaster(cr, smallCrater(), 90, 110, 2.0);
     tint(cr, rgb(255, 220, 140), 0.12);
 
-    // Beaten enemies, still smoking.
-    const Vec2 wrecks[] = {{130, 470}, {660, 260}, {700, 500}};
-    const double angles[] = {0.6, -2.3, 2.8};
-    for (int i = 0; i < 3; ++i) {
-        vehicle(cr, wrecks[i], angles[i], 3.0, [](cairo_t* c, double a) { drawEnemyTank(c, a, Finish::wrecked); });
-        smokePlume(cr, rng, wrecks[i] + Vec2{4, -8}, 150, 20, palette::smoke, 0.45);
-    }
-
-    // Golden rays behind the word.
+    // Golden rays behind everything standing on the field.
     cairo_save(cr);
     for (int i = 0; i < 24; ++i) {
         const double a = i * M_PI / 12;
@@ -432,13 +424,25 @@ Raster victoryPicture(const FontFace& lettering)
     cairo_fill(cr);
     cairo_restore(cr);
 
+    // Beaten enemies, still smoking: the smoke rises from behind each wreck
+    // and drifts off, so the wrecks themselves stay dark and sharp.
+    const Vec2 wrecks[] = {{130, 470}, {660, 300}, {700, 510}};
+    const double angles[] = {0.6, -2.3, 2.8};
+    for (int i = 0; i < 3; ++i) {
+        smokePlume(cr, rng, wrecks[i] + Vec2{14, -30}, 140, 18, palette::smoke, 0.4);
+        vehicle(cr, wrecks[i], angles[i], 3.0, [](cairo_t* c, double a) { drawEnemyTank(c, a, Finish::wrecked); });
+    }
+
     vehicle(cr, {400, 400}, -0.12, 6.0, [](cairo_t* c, double a) { drawPlayerTank(c, a); });
 
     vignette(cr, rgb(30, 20, 0), 0.55);
     titleText(cr, {lettering, 130, 6}, "VICTORY", 400, 190,
               {rgb(255, 226, 120), palette::goldDark, palette::ink, palette::flameCore, 0.45});
-    star(cr, {44, 142}, 26, palette::gold);
-    star(cr, {756, 142}, 26, palette::gold);
+    // Three stars above the word, as on a medal ribbon, well clear of the
+    // letters and their glow.
+    star(cr, {340, 46}, 17, palette::gold);
+    star(cr, {400, 34}, 23, palette::gold);
+    star(cr, {460, 46}, 17, palette::gold);
     plainText(cr, {lettering, 24, 5}, "THE BATTLEFIELD IS YOURS", 400, 248, rgb(255, 244, 214));
     return finish(canvas);
 }
