@@ -90,11 +90,11 @@ struct Meadow {
     }
 
     // 0 where the soil shows through, 1 where grass covers it.
-    double cover(double x, double y) const { return 1 - smoothstep(0.66, 0.74, bare.at(x, y)); }
+    double cover(double x, double y) const { return 1 - smoothstep(0.69, 0.76, bare.at(x, y)); }
 
     Colour ground(double x, double y) const
     {
-        const double g = smoothstep(0.2, 0.7, growth.at(x, y));
+        const double g = 0.15 + 0.85 * smoothstep(0.2, 0.75, growth.at(x, y));
         // Worn, dry grass is lighter and yellower; lush grass deep green.
         const Colour worn = rgb(108, 120, 58);
         const Colour lush = rgb(50, 88, 32);
@@ -125,22 +125,24 @@ std::vector<Vec2> trackPath(Vec2 a, Vec2 b, Vec2 c, Vec2 d)
     return points;
 }
 
-// Two ruts the width of a tank's tracks, pressed into the grass and fading
-// out at both ends where the turf springs back.
+// Two ruts the width of a tank's tracks pressed into the grass, deeper in
+// some stretches than others.
 void drawTracks(cairo_t* cr, const std::vector<Vec2>& path, double strength)
 {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     const size_t n = path.size();
     for (size_t i = 0; i + 1 < n; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(n - 1);
-        const double fade = smoothstep(0, 0.2, t) * (1 - smoothstep(0.8, 1, t)) * strength;
+        // Whole periods only, so the depth matches where copies of the
+        // track meet at the tile's edges.
+        const double fade = strength * (0.65 + 0.35 * std::cos(4 * M_PI * t));
         const Vec2 along = path[i + 1] - path[i];
         const double len = std::hypot(along.x, along.y);
         const Vec2 side = {-along.y / len, along.x / len};
         for (double offset : {-9.0, 9.0}) {
             const Vec2 p = path[i] + side * offset;
             const Vec2 q = path[i + 1] + side * offset;
-            setSource(cr, rgb(70, 62, 40), 0.42 * fade);
+            setSource(cr, rgb(70, 62, 40), 0.5 * fade);
             cairo_set_line_width(cr, 4.5);
             cairo_move_to(cr, p.x, p.y);
             cairo_line_to(cr, q.x, q.y);
@@ -184,12 +186,12 @@ Raster grassTile()
     ContextPtr context(cairo_create(surface.get()));
     cairo_t* cr = context.get();
 
-    const std::vector<Vec2> longTrack = trackPath({-30, 70}, {60, 10}, {150, 150}, {250, 112});
-    const std::vector<Vec2> shortTrack = trackPath({150, 230}, {190, 205}, {205, 175}, {236, 160});
-    wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) {
-        drawTracks(c, longTrack, 1.0);
-        drawTracks(c, shortTrack, 0.7);
-    });
+    // One track that leaves the tile's right edge a whole tile lower than it
+    // came in on the left, heading the same way: the copies of the tile join
+    // it into long winding tracks across the field rather than repeat it as
+    // a pattern of separate marks.
+    const std::vector<Vec2> track = trackPath({0, 40}, {120, 20}, {136, 316}, {grassSize, 40 + grassSize});
+    wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) { drawTracks(c, track, 1.0); });
 
     // Blades take the colour of the ground they grow from, a shade lighter
     // or darker, and grow sparse and short on worn ground and soil.
