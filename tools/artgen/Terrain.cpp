@@ -79,39 +79,6 @@ void drawBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour brightColo
 
 namespace {
 
-// The ground under the grass, before any blade is drawn: lush and worn
-// patches large enough to read across the whole view, and bare soil where
-// the worn ground has given out. Every field here wraps at the tile's size.
-struct Meadow {
-    explicit Meadow(Xorshift& rng)
-        : growth(grassSize, grassSize, 3, 3, rng), bare(grassSize, grassSize, 4, 3, rng),
-          fine(grassSize, grassSize, 32, 2, rng)
-    {
-    }
-
-    // 0 where the soil shows through, 1 where grass covers it.
-    double cover(double x, double y) const { return 1 - smoothstep(0.69, 0.76, bare.at(x, y)); }
-
-    Colour ground(double x, double y) const
-    {
-        const double g = 0.15 + 0.85 * smoothstep(0.2, 0.75, growth.at(x, y));
-        // Worn, dry grass is lighter and yellower; lush grass deep green.
-        const Colour worn = rgb(108, 120, 58);
-        const Colour lush = rgb(50, 88, 32);
-        const Colour turf = g < 0.5 ? mix(worn, palette::grass, g * 2) : mix(palette::grass, lush, g * 2 - 1);
-        const Colour soil = mix(mix(palette::earthDark, palette::earth, 0.6), palette::dirt, fine.at(x, y));
-        // The turf's torn edge throws a little shade onto the soil.
-        const double c = cover(x, y);
-        return scaled(mix(soil, turf, c), 1 - 0.7 * c * (1 - c));
-    }
-
-    double grain(double x, double y) const { return (fine.at(x, y) - 0.5) * 0.16; }
-
-    TileNoise growth;
-    TileNoise bare;
-    TileNoise fine;
-};
-
 // A curve through the tile, as sampled points, for the tracks some vehicle
 // left in the turf.
 std::vector<Vec2> trackPath(Vec2 a, Vec2 b, Vec2 c, Vec2 d)
@@ -124,6 +91,82 @@ std::vector<Vec2> trackPath(Vec2 a, Vec2 b, Vec2 c, Vec2 d)
     }
     return points;
 }
+
+// One track that leaves the tile's right edge a whole tile lower than it
+// came in on the left, heading the same way: the copies of the tile join it
+// into long winding tracks across the field rather than repeat it as a
+// pattern of separate marks.
+const std::vector<Vec2>& fieldTrack()
+{
+    static const std::vector<Vec2> track = trackPath({0, 40}, {120, 20}, {136, 316}, {grassSize, 40 + grassSize});
+    return track;
+}
+
+// Distance from (x, y) to the nearest copy of the track, the tile wrapping.
+double distanceToTrack(double x, double y)
+{
+    double best = 1e9;
+    for (const Vec2& p : fieldTrack()) {
+        double dx = std::fmod(std::abs(x - p.x), grassSize);
+        double dy = std::fmod(std::abs(y - p.y), grassSize);
+        dx = std::min(dx, grassSize - dx);
+        dy = std::min(dy, grassSize - dy);
+        best = std::min(best, dx * dx + dy * dy);
+    }
+    return std::sqrt(best);
+}
+
+// The ground under the grass, before any blade is drawn: lush and worn
+// patches large enough to read across the whole view, worn turf along the
+// track and, in stretches, churned soil where the tracks dug in. Every field
+// here wraps at the tile's size.
+struct Meadow {
+    explicit Meadow(Xorshift& rng)
+        : growth(grassSize, grassSize, 3, 3, rng), bare(grassSize, grassSize, 4, 3, rng),
+          fine(grassSize, grassSize, 32, 2, rng), trackDistance(static_cast<size_t>(grassSize) * grassSize)
+    {
+        for (int y = 0; y < grassSize; ++y) {
+            for (int x = 0; x < grassSize; ++x) {
+                trackDistance[static_cast<size_t>(y) * grassSize + x] = distanceToTrack(x + 0.5, y + 0.5);
+            }
+        }
+    }
+
+    double nearTrack(double x, double y) const
+    {
+        const int ix = static_cast<int>(x) & (grassSize - 1);
+        const int iy = static_cast<int>(y) & (grassSize - 1);
+        return trackDistance[static_cast<size_t>(iy) * grassSize + ix];
+    }
+
+    // 0 where the soil shows through, 1 where grass covers it.
+    double cover(double x, double y) const
+    {
+        const double churned = (1 - smoothstep(6, 15, nearTrack(x, y))) * smoothstep(0.6, 0.7, bare.at(x, y));
+        return 1 - churned;
+    }
+
+    Colour ground(double x, double y) const
+    {
+        const double worn = 1 - smoothstep(8, 26, nearTrack(x, y));
+        const double g = (0.15 + 0.85 * smoothstep(0.2, 0.75, growth.at(x, y))) * (1 - 0.6 * worn);
+        // Worn, dry grass is lighter and yellower; lush grass deep green.
+        const Colour dry = rgb(108, 120, 58);
+        const Colour lush = rgb(50, 88, 32);
+        const Colour turf = g < 0.5 ? mix(dry, palette::grass, g * 2) : mix(palette::grass, lush, g * 2 - 1);
+        const Colour soil = mix(mix(palette::earthDark, palette::earth, 0.6), palette::dirt, fine.at(x, y));
+        // The turf's torn edge throws a little shade onto the soil.
+        const double c = cover(x, y);
+        return scaled(mix(soil, turf, c), 1 - 0.7 * c * (1 - c));
+    }
+
+    double grain(double x, double y) const { return (fine.at(x, y) - 0.5) * 0.16; }
+
+    TileNoise growth;
+    TileNoise bare;
+    TileNoise fine;
+    std::vector<double> trackDistance;
+};
 
 // Two ruts the width of a tank's tracks pressed into the grass, deeper in
 // some stretches than others.
@@ -186,12 +229,7 @@ Raster grassTile()
     ContextPtr context(cairo_create(surface.get()));
     cairo_t* cr = context.get();
 
-    // One track that leaves the tile's right edge a whole tile lower than it
-    // came in on the left, heading the same way: the copies of the tile join
-    // it into long winding tracks across the field rather than repeat it as
-    // a pattern of separate marks.
-    const std::vector<Vec2> track = trackPath({0, 40}, {120, 20}, {136, 316}, {grassSize, 40 + grassSize});
-    wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) { drawTracks(c, track, 1.0); });
+    wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) { drawTracks(c, fieldTrack(), 1.0); });
 
     // Blades take the colour of the ground they grow from, a shade lighter
     // or darker, and grow sparse and short on worn ground and soil.
