@@ -460,6 +460,13 @@ Raster barbedWire()
     cairo_set_line_width(cr, 0.45);
     cairo_stroke(cr);
 
+    // A steel picket holding the coil down, seen end-on from above, with
+    // its shadow falling away from the light like every other shadow.
+    setSource(cr, palette::scorch, 0.45);
+    cairo_rectangle(cr, 15 + shadowOffset.x, 4 + shadowOffset.y, 3.2, 3.2);
+    cairo_fill(cr);
+    fillLitRect(cr, 15, 4, 3, 3, rgb(64, 64, 62), worldLight, 0.7);
+
     // Barbs where the loops cross.
     setSource(cr, rgb(60, 62, 66));
     cairo_set_line_width(cr, 0.7);
