@@ -217,6 +217,7 @@ void Mix::record(Recording& out)
         out.error = "the mixer rendered only " + std::to_string(capture.samples.size() / 2) + " frames in 60 s";
     } else {
         capture.samples.resize(capture.wanted);
+        // The music was caught after the mixer applied its volume.
         out.music = split(capture.samples, SDL_MIX_MAXVOLUME);
         out.explosion = split(chunkSamples(explosion), explosionVolume);
         out.shot = split(chunkSamples(shot), shotVolume);
