@@ -64,7 +64,9 @@ double verticalSeamRatio(const Picture& p)
 TEST(Tiles, AreRgbaInTheSizesTheBattlefieldLayoutExpects)
 {
     const TileSize sizes[] = {
-        {"map/grass.png", 64, 256, 64, 256},
+        // Large enough that its repeats do not show across the view, no
+        // larger than the battlefield it is repeated over.
+        {"map/grass.png", 64, 1280, 64, 640},
         // x 800..887 of the battlefield; the wire's gap ends at 887.
         {"map/road.png", 84, 88, 32, 640},
         {"map/largeCrater.png", 80, 120, 55, 85},

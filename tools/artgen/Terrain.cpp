@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int grassSize = 256;
+constexpr int grassWidth = 640;
+constexpr int grassHeight = 320;
 constexpr int roadWidth = 88;
 constexpr int roadHeight = 128;
 
@@ -79,138 +80,101 @@ void drawBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour brightColo
 
 namespace {
 
-// A curve through the tile, as sampled points, for the tracks some vehicle
-// left in the turf.
-std::vector<Vec2> trackPath(Vec2 a, Vec2 b, Vec2 c, Vec2 d)
-{
-    std::vector<Vec2> points;
-    for (int i = 0; i <= 160; ++i) {
-        const double t = i / 160.0;
-        const double u = 1 - t;
-        points.push_back(a * (u * u * u) + b * (3 * u * u * t) + c * (3 * u * t * t) + d * (t * t * t));
-    }
-    return points;
-}
-
-// One track that leaves the tile's right edge a whole tile lower than it
-// came in on the left, heading the same way: the copies of the tile join it
-// into long winding tracks across the field rather than repeat it as a
-// pattern of separate marks.
-const std::vector<Vec2>& fieldTrack()
-{
-    static const std::vector<Vec2> track = trackPath({0, 40}, {120, 20}, {136, 316}, {grassSize, 40 + grassSize});
-    return track;
-}
-
-// Distance from (x, y) to the nearest copy of the track, the tile wrapping.
-double distanceToTrack(double x, double y)
-{
-    double best = 1e9;
-    for (const Vec2& p : fieldTrack()) {
-        double dx = std::fmod(std::abs(x - p.x), grassSize);
-        double dy = std::fmod(std::abs(y - p.y), grassSize);
-        dx = std::min(dx, grassSize - dx);
-        dy = std::min(dy, grassSize - dy);
-        best = std::min(best, dx * dx + dy * dy);
-    }
-    return std::sqrt(best);
-}
-
-// The ground under the grass, before any blade is drawn: lush and worn
-// patches large enough to read across the whole view, worn turf along the
-// track and, in stretches, churned soil where the tracks dug in. Every field
-// here wraps at the tile's size.
+// The field's lie of the land, as value-noise fields that all wrap at the
+// tile's size, so copies of the tile meet without a seam. Nothing in it is a
+// shape the eye can pick out and find again a tile further on: the patches
+// are soft, many, and of every size, and the warp bends them out of the
+// noise's lattice.
 struct Meadow {
     explicit Meadow(Xorshift& rng)
-        : growth(grassSize, grassSize, 3, 3, rng), bare(grassSize, grassSize, 4, 3, rng),
-          fine(grassSize, grassSize, 32, 2, rng), trackDistance(static_cast<size_t>(grassSize) * grassSize)
+        : warpX(field(160, 2, rng)), warpY(field(160, 2, rng)), growth(field(200, 4, rng)), bare(field(64, 3, rng)),
+          relief(field(80, 3, rng)), fine(field(8, 2, rng))
     {
-        for (int y = 0; y < grassSize; ++y) {
-            for (int x = 0; x < grassSize; ++x) {
-                trackDistance[static_cast<size_t>(y) * grassSize + x] = distanceToTrack(x + 0.5, y + 0.5);
-            }
-        }
     }
 
-    double nearTrack(double x, double y) const
+    // Noise whose coarsest cells are about `cell` pixels square, a whole
+    // number of them across and down the tile, at least two each way so
+    // the field varies in both.
+    static TileNoise field(double cell, int octaves, Xorshift& rng)
     {
-        const int ix = static_cast<int>(x) & (grassSize - 1);
-        const int iy = static_cast<int>(y) & (grassSize - 1);
-        return trackDistance[static_cast<size_t>(iy) * grassSize + ix];
+        const int across = std::max(2, static_cast<int>(std::lround(grassWidth / cell)));
+        const int down = std::max(2, static_cast<int>(std::lround(grassHeight / cell)));
+        return TileNoise(grassWidth, grassHeight, across, down, octaves, rng);
     }
 
-    // 0 where the soil shows through, 1 where grass covers it.
+    // Where the broad fields are read: bent by a slow warp, so lush and worn
+    // ground lie in drifts and tongues rather than in the round blobs of
+    // plain value noise.
+    Vec2 warped(double x, double y) const
+    {
+        return {x + 70 * (warpX.at(x, y) - 0.5), y + 70 * (warpY.at(x, y) - 0.5)};
+    }
+
+    // Spots trodden and driven over again and again, scattered over lush
+    // and worn ground alike: 0 untouched, 1 worn to the soil.
+    double wear(double x, double y) const
+    {
+        const Vec2 w = warped(x, y);
+        return smoothstep(0.46, 0.7, bare.at(w.x, w.y));
+    }
+
+    // 0 on the most worn, yellowed turf, 1 on the deepest, lushest grass.
+    double lushness(double x, double y) const
+    {
+        const Vec2 w = warped(x, y);
+        return smoothstep(0.36, 0.64, growth.at(w.x, w.y)) * (1 - 0.55 * wear(x, y));
+    }
+
+    // 0 where the soil shows through, 1 where grass covers it. Soil breaks
+    // through only at the worst of the wear, and less where the grass grows
+    // thick.
     double cover(double x, double y) const
     {
-        const double churned = (1 - smoothstep(6, 15, nearTrack(x, y))) * smoothstep(0.6, 0.7, bare.at(x, y));
-        return 1 - churned;
+        const Vec2 w = warped(x, y);
+        const double thin = 1 - smoothstep(0.42, 0.58, growth.at(w.x, w.y));
+        // The fine grain frays the soil's edge.
+        const double dug = bare.at(w.x, w.y) + 0.1 * (fine.at(x, y) - 0.5);
+        return 1 - thin * smoothstep(0.665, 0.69, dug);
+    }
+
+    // Gentle rises and hollows, lit from the top-left like every sprite:
+    // the slope facing the light a touch brighter, the far one darker.
+    double lightFacing(double x, double y) const
+    {
+        const double dx = relief.at(x + 2, y) - relief.at(x - 2, y);
+        const double dy = relief.at(x, y + 2) - relief.at(x, y - 2);
+        // A slope rising away from the light faces it.
+        return -(dx * worldLight.x + dy * worldLight.y) * 10;
     }
 
     Colour ground(double x, double y) const
     {
-        const double worn = 1 - smoothstep(8, 26, nearTrack(x, y));
-        const double g = (0.15 + 0.85 * smoothstep(0.2, 0.75, growth.at(x, y))) * (1 - 0.6 * worn);
-        // Worn, dry grass is lighter and yellower; lush grass deep green.
-        const Colour dry = rgb(108, 120, 58);
-        const Colour lush = rgb(50, 88, 32);
+        const double g = lushness(x, y);
+        // Worn grass is lighter and yellower, lush grass deeper; both kept
+        // close to the middle so the vehicles stay the brightest and darkest
+        // things on the field.
+        const Colour dry = rgb(104, 116, 58);
+        const Colour lush = rgb(56, 92, 36);
         const Colour turf = g < 0.5 ? mix(dry, palette::grass, g * 2) : mix(palette::grass, lush, g * 2 - 1);
-        const Colour soil = mix(mix(palette::earthDark, palette::earth, 0.6), palette::dirt, fine.at(x, y));
-        // The turf's torn edge throws a little shade onto the soil.
+        const Colour soil = mix(mix(palette::earthDark, palette::earth, 0.7), palette::dirt, fine.at(x, y));
         const double c = cover(x, y);
-        return scaled(mix(soil, turf, c), 1 - 0.7 * c * (1 - c));
+        // The soil lies lower than the turf: the turf's edge on the light's
+        // side throws its shade onto it.
+        const double toward = cover(x + worldLight.x * 2.5, y + worldLight.y * 2.5);
+        const double shade = 1 - 0.3 * std::max(0.0, toward - c);
+        const double relief = 1 + 0.07 * std::clamp(lightFacing(x, y), -1.0, 1.0);
+        return scaled(mix(soil, turf, c), shade * relief);
     }
 
-    double grain(double x, double y) const { return (fine.at(x, y) - 0.5) * 0.16; }
+    double grain(double x, double y) const { return (fine.at(x, y) - 0.5) * 0.14; }
 
+    TileNoise warpX;
+    TileNoise warpY;
     TileNoise growth;
     TileNoise bare;
+    TileNoise relief;
     TileNoise fine;
-    std::vector<double> trackDistance;
 };
-
-// Two ruts the width of a tank's tracks pressed into the grass, deeper in
-// some stretches than others.
-void drawTracks(cairo_t* cr, const std::vector<Vec2>& path, double strength)
-{
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    const size_t n = path.size();
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(n - 1);
-        // Whole periods only, so the depth matches where copies of the
-        // track meet at the tile's edges.
-        const double fade = strength * (0.65 + 0.35 * std::cos(4 * M_PI * t));
-        const Vec2 along = path[i + 1] - path[i];
-        const double len = std::hypot(along.x, along.y);
-        const Vec2 side = {-along.y / len, along.x / len};
-        for (double offset : {-9.0, 9.0}) {
-            const Vec2 p = path[i] + side * offset;
-            const Vec2 q = path[i + 1] + side * offset;
-            setSource(cr, rgb(70, 62, 40), 0.5 * fade);
-            cairo_set_line_width(cr, 4.5);
-            cairo_move_to(cr, p.x, p.y);
-            cairo_line_to(cr, q.x, q.y);
-            cairo_stroke(cr);
-            // The rut's far wall catches the light.
-            const Vec2 rim = side * (offset > 0 ? 2.6 : -2.6);
-            setSource(cr, rgb(150, 150, 96), 0.22 * fade);
-            cairo_set_line_width(cr, 0.9);
-            cairo_move_to(cr, p.x + rim.x, p.y + rim.y);
-            cairo_line_to(cr, q.x + rim.x, q.y + rim.y);
-            cairo_stroke(cr);
-        }
-        // Track-link marks across each rut.
-        if (i % 2 == 0) {
-            setSource(cr, rgb(54, 48, 32), 0.3 * fade);
-            cairo_set_line_width(cr, 0.8);
-            for (double offset : {-9.0, 9.0}) {
-                const Vec2 p = path[i] + side * offset;
-                cairo_move_to(cr, p.x - side.x * 2, p.y - side.y * 2);
-                cairo_line_to(cr, p.x + side.x * 2, p.y + side.y * 2);
-            }
-            cairo_stroke(cr);
-        }
-    }
-}
 
 } // namespace
 
@@ -218,9 +182,9 @@ Raster grassTile()
 {
     Xorshift rng(0x6A55u);
     const Meadow meadow(rng);
-    Raster base(grassSize, grassSize);
-    for (int y = 0; y < grassSize; ++y) {
-        for (int x = 0; x < grassSize; ++x) {
+    Raster base(grassWidth, grassHeight);
+    for (int y = 0; y < grassHeight; ++y) {
+        for (int x = 0; x < grassWidth; ++x) {
             const Colour c = scaled(meadow.ground(x, y), 1 + meadow.grain(x, y) + rng.range(-0.025, 0.025));
             base.at(x, y) = {channel(c.r), channel(c.g), channel(c.b), 255};
         }
@@ -229,16 +193,16 @@ Raster grassTile()
     ContextPtr context(cairo_create(surface.get()));
     cairo_t* cr = context.get();
 
-    wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) { drawTracks(c, fieldTrack(), 1.0); });
-
     // Blades take the colour of the ground they grow from, a shade lighter
-    // or darker, and grow sparse and short on worn ground and soil.
+    // or darker, and grow sparse and short on worn ground and soil. Their
+    // density is that of a lawn whatever the tile's size.
+    const int bladeCount = grassWidth * grassHeight / 19;
     std::vector<Blade> blades;
     std::vector<Colour> colours;
-    for (int i = 0; i < 3400; ++i) {
-        const Vec2 root = {rng.range(0, grassSize), rng.range(0, grassSize)};
+    for (int i = 0; i < bladeCount; ++i) {
+        const Vec2 root = {rng.range(0, grassWidth), rng.range(0, grassHeight)};
         const double a = rng.range(-0.7, 0.7);
-        const double lush = smoothstep(0.2, 0.8, meadow.growth.at(root.x, root.y));
+        const double lush = meadow.lushness(root.x, root.y);
         const double keep = meadow.cover(root.x, root.y) * (0.45 + 0.55 * lush);
         const double len = rng.range(1.8, 3.0 + 2.2 * lush);
         const bool bright = rng.uniform() < 0.55;
@@ -247,9 +211,9 @@ Raster grassTile()
         }
         blades.push_back({root, root + Vec2{std::sin(a) * len, -std::cos(a) * len}, bright});
         const Colour ground = meadow.ground(root.x, root.y);
-        colours.push_back(bright ? lit(ground, 0.55) : scaled(ground, 0.62));
+        colours.push_back(bright ? lit(ground, 0.5) : scaled(ground, 0.66));
     }
-    wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) {
+    wrapped(cr, grassWidth, grassHeight, true, [&](cairo_t* c) {
         cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
         cairo_set_line_width(c, 0.9);
         for (const Blade& b : blades) {
