@@ -81,10 +81,10 @@ void drawBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour brightColo
 namespace {
 
 // The field's lie of the land, as value-noise fields that all wrap at the
-// tile's size, so copies of the tile meet without a seam. Nothing in it is a
-// shape the eye can pick out and find again a tile further on: the patches
-// are soft, many, and of every size, and the warp bends them out of the
-// noise's lattice.
+// tile's size, so copies of the tile meet without a seam. It holds no line or
+// sharp shape for the eye to find again a tile further on: the patches are
+// soft, of many sizes, and warped out of the noise's lattice, and the soil
+// shows only in a few small spots.
 struct Meadow {
     explicit Meadow(Xorshift& rng)
         : warpX(field(160, 2, rng)), warpY(field(160, 2, rng)), growth(field(200, 4, rng)), bare(field(64, 3, rng)),
@@ -162,8 +162,8 @@ struct Meadow {
         // side throws its shade onto it.
         const double toward = cover(x + worldLight.x * 2.5, y + worldLight.y * 2.5);
         const double shade = 1 - 0.3 * std::max(0.0, toward - c);
-        const double relief = 1 + 0.07 * std::clamp(lightFacing(x, y), -1.0, 1.0);
-        return scaled(mix(soil, turf, c), shade * relief);
+        const double slope = 1 + 0.07 * std::clamp(lightFacing(x, y), -1.0, 1.0);
+        return scaled(mix(soil, turf, c), shade * slope);
     }
 
     double grain(double x, double y) const { return (fine.at(x, y) - 0.5) * 0.14; }
