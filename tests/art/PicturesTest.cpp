@@ -96,3 +96,32 @@ TEST(Pictures, VictoryIsMuchBrighterThanDefeat)
     ASSERT_EQ(lose.width, 800);
     EXPECT_GT(measure(win, 0, 0, 799, 599).mean, measure(lose, 0, 0, 799, 599).mean + 25);
 }
+
+TEST(Pictures, PlateLabelsStandOnOneBaseline)
+{
+    // The engraved grooves are the darkest marks on the bare metal between
+    // the rivet rows; the lowest row of each label's grooves is its baseline
+    // (the labels are capitals, without descenders). The recesses for the
+    // health bar (x 165..374) and the score (x 644..791) are left out.
+    const Picture plate = readPicture(gfxPath("steelplate.png"));
+    ASSERT_EQ(plate.width, 800);
+    struct Label {
+        const char* name;
+        int x0;
+        int x1;
+    };
+    const Label labels[] = {{"armour", 0, 164}, {"name", 376, 560}, {"score", 561, 643}};
+    int baselines[3] = {-1, -1, -1};
+    for (int i = 0; i < 3; ++i) {
+        for (int y = 14; y < 50; ++y) {
+            for (int x = labels[i].x0; x <= labels[i].x1; ++x) {
+                if (luminance(plate.at(x, y)) < 70) {
+                    baselines[i] = y;
+                }
+            }
+        }
+        EXPECT_GE(baselines[i], 0) << labels[i].name << " label not found";
+    }
+    EXPECT_EQ(baselines[0], baselines[1]) << "armour and name labels";
+    EXPECT_EQ(baselines[1], baselines[2]) << "name and score labels";
+}

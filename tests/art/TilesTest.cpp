@@ -1,9 +1,11 @@
 // Battlefield tiles: formats, the sizes the layout expects, and joins that do
 // not show where the game repeats a tile.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +64,9 @@ double verticalSeamRatio(const Picture& p)
 TEST(Tiles, AreRgbaInTheSizesTheBattlefieldLayoutExpects)
 {
     const TileSize sizes[] = {
-        {"map/grass.png", 64, 256, 64, 256},
+        // Large enough that its repeats do not show across the view, no
+        // larger than the battlefield it is repeated over.
+        {"map/grass.png", 64, 1280, 64, 640},
         // x 800..887 of the battlefield; the wire's gap ends at 887.
         {"map/road.png", 84, 88, 32, 640},
         {"map/largeCrater.png", 80, 120, 55, 85},
@@ -136,4 +140,61 @@ TEST(Tiles, RepeatedTilesJoinWithoutSeams)
     EXPECT_LT(verticalSeamRatio(grass), worstRatio);
     EXPECT_LT(verticalSeamRatio(road), worstRatio);
     EXPECT_LT(horizontalSeamRatio(wire), worstRatio);
+}
+
+namespace {
+
+// Hue in degrees and saturation 0..1 of a pixel, as HSV has them.
+std::pair<double, double> hueAndSaturation(const Pixel& p)
+{
+    const double high = std::max({p.r, p.g, p.b});
+    const double low = std::min({p.r, p.g, p.b});
+    if (high <= 0 || high == low) {
+        return {0, 0};
+    }
+    const double range = high - low;
+    double hue = 0;
+    if (high == p.r) {
+        hue = 60 * std::fmod((p.g - p.b) / range + 6, 6.0);
+    } else if (high == p.g) {
+        hue = 60 * ((p.b - p.r) / range + 2);
+    } else {
+        hue = 60 * ((p.r - p.g) / range + 4);
+    }
+    return {hue, range / high};
+}
+
+} // namespace
+
+TEST(Tiles, GroundKeepsToEarthAndGrassColours)
+{
+    // Grass, soil, dust and scorched earth run from red-brown through yellow
+    // to green. Anything of another hue with colour enough to see (a lilac
+    // or blue dot in the turf) reads as a dead pixel at the game's scale.
+    constexpr double leastHue = 15;
+    constexpr double mostHue = 160;
+    constexpr double greyEnough = 0.12;
+    for (const char* name : {"map/grass.png", "map/road.png", "map/largeCrater.png", "map/smallCrater.png"}) {
+        const Picture p = readPicture(gfxPath(name));
+        ASSERT_GT(p.width, 0) << name;
+        int odd = 0;
+        std::string first;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                const Pixel& px = p.at(x, y);
+                // Faint fringes are blended away to nothing on the field,
+                // and near black shows no hue at all.
+                if (px.a < 128 || std::max({px.r, px.g, px.b}) < 60) {
+                    continue;
+                }
+                const auto [hue, saturation] = hueAndSaturation(px);
+                if (saturation >= greyEnough && (hue < leastHue || hue > mostHue)) {
+                    if (odd++ == 0) {
+                        first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(odd, 0) << name << ": pixels of a hue foreign to the ground, the first at " << first;
+    }
 }

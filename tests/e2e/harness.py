@@ -80,7 +80,9 @@ class Picture:
         fields = data.split(maxsplit=4)
         check(fields[0] == b"P6" and fields[3] == b"255", "%s is not a P6 picture" % path)
         width, height = int(fields[1]), int(fields[2])
-        return Picture(width, height, fields[4][-width * height * 3:])
+        # The pixels are the file's last bytes; split() would also have eaten
+        # any leading pixel bytes that happen to be whitespace (a dark 9, 10).
+        return Picture(width, height, data[-width * height * 3:])
 
     def write_ppm(self, path):
         with open(path, "wb") as f:

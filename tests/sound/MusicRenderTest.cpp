@@ -160,7 +160,8 @@ void MusicRecording::record(Recording& out)
 // - Every second of a full pass, across the loop point, carries music: no
 //   section of the score is silent or broken.
 // - At the game's volume the music is clearly there but leaves room for the
-//   shots and explosions mixed on top: well under full scale, never clipped.
+//   shots and explosions mixed on top: well under full scale, never clipped
+//   (how much room, with every channel busy, is MixHeadroomTest's business).
 // - Left and right differ: the instruments are spread across the field.
 TEST_F(MusicRecording, PlaysTheWholeSongAndComesRoundAtTheGamesVolume)
 {
@@ -192,7 +193,7 @@ TEST_F(MusicRecording, PlaysTheWholeSongAndComesRoundAtTheGamesVolume)
         top = std::max({top, std::abs(static_cast<int>(left)), std::abs(static_cast<int>(right))});
     }
     double const level = decibels(std::sqrt(sum / static_cast<double>(passEnd)));
-    EXPECT_GT(level, -30.0) << "too quiet to be heard under the game";
+    EXPECT_GT(level, -36.0) << "too quiet to be heard under the game";
     EXPECT_LT(level, -16.0) << "loud enough to bury the effects";
     EXPECT_LT(decibels(top), -4.0) << "no headroom left for the effects";
     EXPECT_GT(difference, sum * 0.005) << "left and right are the same";

@@ -45,6 +45,7 @@ struct EffectCase {
     double minSeconds;
     double maxSeconds;
     double peakWithinSeconds; // the attack: the loudest moment comes this early
+    double leastPeakDecibels; // the shot is mixed at twice the explosion's volume, so it peaks lower
 };
 
 std::ostream& operator<<(std::ostream& out, EffectCase const& c)
@@ -80,12 +81,14 @@ TEST_P(EffectFile, LastsTheIntendedTime)
     EXPECT_LE(wav.seconds(), GetParam().maxSeconds);
 }
 
-// Loud, because the game plays it at a fraction of full volume, but never at
-// full scale: a run of samples stuck at +-32767 is audible distortion.
-TEST_P(EffectFile, PeaksHighWithoutClipping)
+// Each file peaks at the level its share of the game's mix allows (the mix
+// itself is checked against the music elsewhere), high enough to keep the
+// detail of 16 bits, and never at full scale: a run of samples stuck at
+// +-32767 is audible distortion.
+TEST_P(EffectFile, PeaksAtItsLevelWithoutClipping)
 {
     int const top = peak(wav.samples);
-    EXPECT_GT(decibels(top), -3.0);
+    EXPECT_GT(decibels(top), GetParam().leastPeakDecibels);
     EXPECT_LT(decibels(top), -0.3);
     std::size_t run = 0;
     std::size_t longest = 0;
@@ -109,7 +112,7 @@ TEST_P(EffectFile, HitsHardAndDiesAway)
     EXPECT_LT(static_cast<double>(loudest / channels) / rate, GetParam().peakWithinSeconds);
 
     std::size_t const fifty = rate / 20 * channels;
-    EXPECT_GT(decibels(rms(wav.samples, 0, fifty)), -10.0) << "the first 50 ms are not dense";
+    EXPECT_GT(decibels(rms(wav.samples, 0, fifty)), decibels(top) - 9.0) << "the first 50 ms are not dense";
 
     std::size_t const n = wav.samples.size();
     double const head = rms(wav.samples, 0, n / 5);
@@ -120,8 +123,8 @@ TEST_P(EffectFile, HitsHardAndDiesAway)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, EffectFile,
-                         ::testing::Values(EffectCase{"shot.wav", 0.2, 0.5, 0.06},
-                                           EffectCase{"explosion.wav", 1.5, 2.5, 0.15}),
+                         ::testing::Values(EffectCase{"shot.wav", 0.2, 0.5, 0.06, -12.0},
+                                           EffectCase{"explosion.wav", 1.5, 2.5, 0.15, -8.0}),
                          [](auto const& info) { return std::string(info.param.file).substr(0, info.param.file[0] == 's' ? 4 : 9); });
 
 // Share of the energy between two frames that a one-pole low-pass at

@@ -273,7 +273,7 @@ void writeContactSheet(const std::string& gameDir, const std::string& sheetPath,
     const Sprites sprites(sheet.gfx);
     const Font font = readFont(sheet.gfx + "font");
 
-    constexpr int sheetHeight = 4600;
+    constexpr int sheetHeight = 5200;
     Canvas canvas(sheetWidth, sheetHeight);
     cairo_t* cr = canvas.cr();
     setSource(cr, rgb(40, 42, 46));
@@ -319,19 +319,24 @@ void writeContactSheet(const std::string& gameDir, const std::string& sheetPath,
     }
     sheet.y += 8;
 
-    sheet.label(cr, "tiles: grass 2x2 (seams at the middle), road x3 down, craters, wire x8, guard house (x1 and x2)");
+    sheet.label(cr, "tiles: grass 2x2 (seams at the middle), then road x3 down, craters, wire x8, guard house (x1 and x2)");
     {
-        const double top = sheet.y;
         SurfacePtr grass = loadPng(sheet.gfx + "map/grass.png");
         const int gw = widthOf(grass.get());
         const int gh = heightOf(grass.get());
+        // Four copies of a large tile would run off the sheet: shrink them to fit.
+        const double scale = std::min(1.0, (sheetWidth - 2.0 * margin) / (2.0 * gw));
         for (int j = 0; j < 2; ++j) {
             for (int i = 0; i < 2; ++i) {
-                blit(cr, grass.get(), margin + i * gw, top + j * gh);
+                blit(cr, grass.get(), margin + i * gw * scale, sheet.y + j * gh * scale, scale);
             }
         }
-        const double x = margin + 2 * gw + 16;
-        const double w = sheetWidth - margin - x;
+        sheet.y += 2 * gh * scale + 10;
+    }
+    {
+        const double top = sheet.y;
+        const double x = margin;
+        const double w = sheetWidth - 2 * margin;
         for (int background = 0; background < 2; ++background) {
             const double boxTop = top + background * 250;
             if (background == 0) {
@@ -357,7 +362,7 @@ void writeContactSheet(const std::string& gameDir, const std::string& sheetPath,
             blit(cr, loadPng(sheet.gfx + "map/guardHouse.png").get(), x + 300, boxTop + 10, 2);
             blit(cr, loadPng(sheet.gfx + "map/barbedWire.png").get(), x + 520, boxTop + 20, 4);
         }
-        sheet.y = top + std::max(2 * gh, 490) + 10;
+        sheet.y = top + 490 + 10;
     }
 
     sheet.label(cr, "title (with the game's prompt), victory, defeat (x1/2); steel plate x1 with bar at 70 and a score");

@@ -124,8 +124,9 @@ std::vector<Raster> explosionFrames()
 
 namespace {
 
-// Pixel art, one character a pixel: '.' key white, 'o' rim, 'Y' hot core,
-// 'y' glow, 'r' cooling edge.
+// Pixel art, one character a pixel: '.' key white, 'o' dark rim, 'W' white
+// hot centre (not pure white, which the key would make see-through), 'Y' hot
+// core, 'r' glowing edge.
 Raster fromPattern(const std::vector<const char*>& rows)
 {
     const int h = static_cast<int>(rows.size());
@@ -135,16 +136,16 @@ Raster fromPattern(const std::vector<const char*>& rows)
         for (int x = 0; x < w; ++x) {
             switch (rows[static_cast<size_t>(y)][x]) {
             case 'o':
-                out.at(x, y) = {60, 30, 12, 255};
+                out.at(x, y) = {40, 14, 8, 255};
+                break;
+            case 'W':
+                out.at(x, y) = {255, 250, 190, 255};
                 break;
             case 'Y':
-                out.at(x, y) = {255, 236, 150, 255};
-                break;
-            case 'y':
-                out.at(x, y) = {255, 190, 60, 255};
+                out.at(x, y) = {255, 220, 60, 255};
                 break;
             case 'r':
-                out.at(x, y) = {220, 110, 30, 255};
+                out.at(x, y) = {255, 96, 24, 255};
                 break;
             default:
                 break;
@@ -156,24 +157,28 @@ Raster fromPattern(const std::vector<const char*>& rows)
 
 } // namespace
 
+// Bullets are a few pixels across and fly 20 pixels a frame, so they are
+// drawn for contrast alone: a near-white centre that outshines every ground
+// colour, a hot orange ring that shows against the pale road, and a dark
+// rim that shows against the bright grass.
 Raster tankShell()
 {
     return fromPattern({
-        ".ooo.",
-        "oYYyo",
-        "oYYyo",
-        "oyyro",
-        ".ooo.",
+        ".oro.",
+        "oYWYo",
+        "rWWWr",
+        "oYWYo",
+        ".oro.",
     });
 }
 
 Raster jeepRound()
 {
     return fromPattern({
-        ".oo.",
-        "oYyo",
-        "oyro",
-        ".oo.",
+        ".or.",
+        "rWYo",
+        "oYWr",
+        ".ro.",
     });
 }
 

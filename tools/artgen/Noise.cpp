@@ -31,13 +31,22 @@ double PeriodicNoise::at(double u, double v) const
     return top + (bottom - top) * tv;
 }
 
-TileNoise::TileNoise(int w, int h, int coarsestCells, int octaves, Xorshift& rng) : width(w), height(h)
+TileNoise::TileNoise(int w, int h, int coarsestCells, int octaves, Xorshift& rng)
+    : TileNoise(w, h, coarsestCells, coarsestCells, octaves, rng)
 {
-    int n = coarsestCells;
+}
+
+TileNoise::TileNoise(int w, int h, int coarsestCellsX, int coarsestCellsY, int octaves, Xorshift& rng)
+    : width(w), height(h)
+{
+    int nx = coarsestCellsX;
+    int ny = coarsestCellsY;
     for (int o = 0; o < octaves; ++o) {
-        layers.emplace_back(n, n, rng);
-        cells.push_back(n);
-        n *= 2;
+        layers.emplace_back(nx, ny, rng);
+        cellsX.push_back(nx);
+        cellsY.push_back(ny);
+        nx *= 2;
+        ny *= 2;
     }
 }
 
@@ -47,8 +56,7 @@ double TileNoise::at(double x, double y) const
     double weight = 0;
     double amplitude = 1;
     for (size_t o = 0; o < layers.size(); ++o) {
-        const double n = cells[o];
-        sum += amplitude * layers[o].at(x / width * n, y / height * n);
+        sum += amplitude * layers[o].at(x / width * cellsX[o], y / height * cellsY[o]);
         weight += amplitude;
         amplitude *= 0.5;
     }

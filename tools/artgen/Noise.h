@@ -26,6 +26,9 @@ private:
 class TileNoise {
 public:
     TileNoise(int width, int height, int coarsestCells, int octaves, Xorshift& rng);
+    // For a tile that is not square: as many cells across and down as keep
+    // them about square, each count a whole number so the noise still wraps.
+    TileNoise(int width, int height, int coarsestCellsX, int coarsestCellsY, int octaves, Xorshift& rng);
 
     double at(double x, double y) const;
 
@@ -33,5 +36,6 @@ private:
     int width;
     int height;
     std::vector<PeriodicNoise> layers;
-    std::vector<int> cells;
+    std::vector<int> cellsX;
+    std::vector<int> cellsY;
 };

@@ -408,15 +408,7 @@ Raster victoryPicture(const FontFace& lettering)
     placeRaster(cr, smallCrater(), 90, 110, 2.0);
     tint(cr, rgb(255, 220, 140), 0.12);
 
-    // Beaten enemies, still smoking.
-    const Vec2 wrecks[] = {{130, 470}, {660, 260}, {700, 500}};
-    const double angles[] = {0.6, -2.3, 2.8};
-    for (int i = 0; i < 3; ++i) {
-        vehicle(cr, wrecks[i], angles[i], 3.0, [](cairo_t* c, double a) { drawEnemyTank(c, a, Finish::wrecked); });
-        smokePlume(cr, rng, wrecks[i] + Vec2{4, -8}, 150, 20, palette::smoke, 0.45);
-    }
-
-    // Golden rays behind the word.
+    // Golden rays behind everything standing on the field.
     cairo_save(cr);
     for (int i = 0; i < 24; ++i) {
         const double a = i * M_PI / 12;
@@ -432,13 +424,25 @@ Raster victoryPicture(const FontFace& lettering)
     cairo_fill(cr);
     cairo_restore(cr);
 
+    // Beaten enemies, still smoking: the smoke rises from behind each wreck
+    // and drifts off, so the wrecks themselves stay dark and sharp.
+    const Vec2 wrecks[] = {{130, 470}, {660, 300}, {700, 510}};
+    const double angles[] = {0.6, -2.3, 2.8};
+    for (int i = 0; i < 3; ++i) {
+        smokePlume(cr, rng, wrecks[i] + Vec2{14, -30}, 140, 18, palette::smoke, 0.4);
+        vehicle(cr, wrecks[i], angles[i], 3.0, [](cairo_t* c, double a) { drawEnemyTank(c, a, Finish::wrecked); });
+    }
+
     vehicle(cr, {400, 400}, -0.12, 6.0, [](cairo_t* c, double a) { drawPlayerTank(c, a); });
 
     vignette(cr, rgb(30, 20, 0), 0.55);
     titleText(cr, {lettering, 130, 6}, "VICTORY", 400, 190,
               {rgb(255, 226, 120), palette::goldDark, palette::ink, palette::flameCore, 0.45});
-    star(cr, {44, 142}, 26, palette::gold);
-    star(cr, {756, 142}, 26, palette::gold);
+    // Three stars above the word, as on a medal ribbon, well clear of the
+    // letters and their glow.
+    star(cr, {340, 46}, 17, palette::gold);
+    star(cr, {400, 34}, 23, palette::gold);
+    star(cr, {460, 46}, 17, palette::gold);
     plainText(cr, {lettering, 24, 5}, "THE BATTLEFIELD IS YOURS", 400, 248, rgb(255, 244, 214));
     return finish(canvas);
 }
@@ -517,35 +521,57 @@ void recess(cairo_t* cr, double x, double y, double w, double h, Colour floor)
     cairo_fill(cr);
 }
 
-// Letters cut into the metal: a dark groove with a bright lower edge.
-void engrave(cairo_t* cr, const FontFace& face, const std::string& text, double rightX, double baselineY)
+// The engraved labels all stand on this row of the plate, level with the
+// middle of the health bar and of the score window.
+constexpr double labelBaseline = 42;
+constexpr double labelSize = 15;
+constexpr double labelSpacing = 2;
+
+double engravedWidth(cairo_t* cr, const FontFace& face, const std::string& text)
 {
     cairo_set_font_face(cr, face.cairoFace());
-    cairo_set_font_size(cr, 15);
+    cairo_set_font_size(cr, labelSize);
     double width = 0;
     for (char ch : text) {
         const std::string one(1, ch);
         cairo_text_extents_t e;
         cairo_text_extents(cr, one.c_str(), &e);
-        width += e.x_advance + 2;
+        width += e.x_advance + labelSpacing;
     }
-    double x = rightX - width;
-    const double start = x;
+    return width - labelSpacing;
+}
+
+// Letters cut into the metal, starting at x on the labels' baseline: a dark
+// groove with a bright lower edge.
+void engrave(cairo_t* cr, const FontFace& face, const std::string& text, double x0)
+{
+    cairo_set_font_face(cr, face.cairoFace());
+    cairo_set_font_size(cr, labelSize);
     for (const auto& [dx, colour, alpha] :
          {std::tuple<double, Colour, double>{0.8, palette::plateLight, 0.9}, {0.0, rgb(36, 38, 42), 0.9}}) {
-        x = start;
+        double x = x0;
         cairo_new_path(cr);
         for (char ch : text) {
             const std::string one(1, ch);
             cairo_text_extents_t e;
             cairo_text_extents(cr, one.c_str(), &e);
-            cairo_move_to(cr, x + dx, baselineY + dx);
+            cairo_move_to(cr, x + dx, labelBaseline + dx);
             cairo_text_path(cr, one.c_str());
-            x += e.x_advance + 2;
+            x += e.x_advance + labelSpacing;
         }
         setSource(cr, colour, alpha);
         cairo_fill(cr);
     }
+}
+
+void engraveRightAligned(cairo_t* cr, const FontFace& face, const std::string& text, double rightX)
+{
+    engrave(cr, face, text, rightX - engravedWidth(cr, face, text));
+}
+
+void engraveCentred(cairo_t* cr, const FontFace& face, const std::string& text, double centreX)
+{
+    engrave(cr, face, text, centreX - engravedWidth(cr, face, text) / 2);
 }
 
 } // namespace
@@ -585,8 +611,11 @@ Raster steelPlate(const FontFace& lettering)
     cairo_rectangle(cr, 0, 2, w, 1);
     cairo_fill(cr);
 
-    // The seams where plates are welded, between the instruments.
-    for (double x : {420.0, 530.0}) {
+    // The seams where plates are welded, between the instruments, well
+    // clear of the labels; the rivets keep to the top and bottom rows,
+    // outside the recesses and away from the seams.
+    const double seams[] = {392.0, 556.0};
+    for (double x : seams) {
         setSource(cr, palette::plateDark);
         cairo_rectangle(cr, x, 3, 2, h - 5);
         cairo_fill(cr);
@@ -595,22 +624,22 @@ Raster steelPlate(const FontFace& lettering)
         cairo_fill(cr);
     }
     for (double x = 14; x < w; x += 46) {
-        if (std::abs(x - 421) < 10 || std::abs(x - 531) < 10) {
+        if (std::abs(x - seams[0] - 1) < 10 || std::abs(x - seams[1] - 1) < 10) {
             continue;
         }
-        rivet(cr, {x, 9});
-        rivet(cr, {x, h - 8});
+        rivet(cr, {x, 8});
+        rivet(cr, {x, h - 6});
     }
 
-    engrave(cr, lettering, "VORTHANE", 515, 36);
+    engraveCentred(cr, lettering, "VORTHANE", (seams[0] + seams[1] + 3) / 2);
 
     // Health bar slot: the game fills x 170..369, y 30..44.
     recess(cr, 165, 25, 210, 25, rgb(26, 26, 30));
-    engrave(cr, lettering, "ARMOR", 155, 43);
+    engraveRightAligned(cr, lettering, "ARMOR", 155);
 
     // Score window: light metal from x 650 so half-opaque black digits read
     // well, inset from the plate around it.
     recess(cr, 644, 14, 148, 36, rgb(178, 182, 188));
-    engrave(cr, lettering, "SCORE", 634, 38);
+    engraveRightAligned(cr, lettering, "SCORE", 634);
     return finish(canvas);
 }

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int grassSize = 256;
+constexpr int grassWidth = 640;
+constexpr int grassHeight = 320;
 constexpr int roadWidth = 88;
 constexpr int roadHeight = 128;
 
@@ -77,19 +78,114 @@ void drawBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour brightColo
 
 } // namespace
 
+namespace {
+
+// The field's lie of the land, as value-noise fields that all wrap at the
+// tile's size, so copies of the tile meet without a seam. It holds no line or
+// sharp shape for the eye to find again a tile further on: the patches are
+// soft, of many sizes, and warped out of the noise's lattice, and the soil
+// shows only in a few small spots.
+struct Meadow {
+    explicit Meadow(Xorshift& rng)
+        : warpX(field(160, 2, rng)), warpY(field(160, 2, rng)), growth(field(200, 4, rng)), bare(field(64, 3, rng)),
+          relief(field(80, 3, rng)), fine(field(8, 2, rng))
+    {
+    }
+
+    // Noise whose coarsest cells are about `cell` pixels square, a whole
+    // number of them across and down the tile, at least two each way so
+    // the field varies in both.
+    static TileNoise field(double cell, int octaves, Xorshift& rng)
+    {
+        const int across = std::max(2, static_cast<int>(std::lround(grassWidth / cell)));
+        const int down = std::max(2, static_cast<int>(std::lround(grassHeight / cell)));
+        return TileNoise(grassWidth, grassHeight, across, down, octaves, rng);
+    }
+
+    // Where the broad fields are read: bent by a slow warp, so lush and worn
+    // ground lie in drifts and tongues rather than in the round blobs of
+    // plain value noise.
+    Vec2 warped(double x, double y) const
+    {
+        return {x + 70 * (warpX.at(x, y) - 0.5), y + 70 * (warpY.at(x, y) - 0.5)};
+    }
+
+    // Spots trodden and driven over again and again, scattered over lush
+    // and worn ground alike: 0 untouched, 1 worn to the soil.
+    double wear(double x, double y) const
+    {
+        const Vec2 w = warped(x, y);
+        return smoothstep(0.46, 0.7, bare.at(w.x, w.y));
+    }
+
+    // 0 on the most worn, yellowed turf, 1 on the deepest, lushest grass.
+    double lushness(double x, double y) const
+    {
+        const Vec2 w = warped(x, y);
+        return smoothstep(0.36, 0.64, growth.at(w.x, w.y)) * (1 - 0.55 * wear(x, y));
+    }
+
+    // 0 where the soil shows through, 1 where grass covers it. Soil breaks
+    // through only at the worst of the wear, and less where the grass grows
+    // thick.
+    double cover(double x, double y) const
+    {
+        const Vec2 w = warped(x, y);
+        const double thin = 1 - smoothstep(0.42, 0.58, growth.at(w.x, w.y));
+        // The fine grain frays the soil's edge.
+        const double dug = bare.at(w.x, w.y) + 0.1 * (fine.at(x, y) - 0.5);
+        return 1 - thin * smoothstep(0.665, 0.69, dug);
+    }
+
+    // Gentle rises and hollows, lit from the top-left like every sprite:
+    // the slope facing the light a touch brighter, the far one darker.
+    double lightFacing(double x, double y) const
+    {
+        const double dx = relief.at(x + 2, y) - relief.at(x - 2, y);
+        const double dy = relief.at(x, y + 2) - relief.at(x, y - 2);
+        // A slope rising away from the light faces it.
+        return -(dx * worldLight.x + dy * worldLight.y) * 10;
+    }
+
+    Colour ground(double x, double y) const
+    {
+        const double g = lushness(x, y);
+        // Worn grass is lighter and yellower, lush grass deeper; both kept
+        // close to the middle so the vehicles stay the brightest and darkest
+        // things on the field.
+        const Colour dry = rgb(104, 116, 58);
+        const Colour lush = rgb(56, 92, 36);
+        const Colour turf = g < 0.5 ? mix(dry, palette::grass, g * 2) : mix(palette::grass, lush, g * 2 - 1);
+        const Colour soil = mix(mix(palette::earthDark, palette::earth, 0.7), palette::dirt, fine.at(x, y));
+        const double c = cover(x, y);
+        // The soil lies lower than the turf: the turf's edge on the light's
+        // side throws its shade onto it.
+        const double toward = cover(x + worldLight.x * 2.5, y + worldLight.y * 2.5);
+        const double shade = 1 - 0.3 * std::max(0.0, toward - c);
+        const double slope = 1 + 0.07 * std::clamp(lightFacing(x, y), -1.0, 1.0);
+        return scaled(mix(soil, turf, c), shade * slope);
+    }
+
+    double grain(double x, double y) const { return (fine.at(x, y) - 0.5) * 0.14; }
+
+    TileNoise warpX;
+    TileNoise warpY;
+    TileNoise growth;
+    TileNoise bare;
+    TileNoise relief;
+    TileNoise fine;
+};
+
+} // namespace
+
 Raster grassTile()
 {
     Xorshift rng(0x6A55u);
-    // Broad light and dark patches kept faint, so the repeat of the tile
-    // does not show as a grid across the battlefield.
-    const TileNoise broad(grassSize, grassSize, 4, 4, rng);
-    const TileNoise fine(grassSize, grassSize, 32, 2, rng);
-    Raster base(grassSize, grassSize);
-    for (int y = 0; y < grassSize; ++y) {
-        for (int x = 0; x < grassSize; ++x) {
-            const double n = smoothstep(0.15, 0.85, broad.at(x, y));
-            const double grain = (fine.at(x, y) - 0.5) * 0.18 + rng.range(-0.035, 0.035);
-            const Colour c = scaled(mix(palette::grassDark, palette::grassLight, n * 0.45 + 0.25), 1 + grain);
+    const Meadow meadow(rng);
+    Raster base(grassWidth, grassHeight);
+    for (int y = 0; y < grassHeight; ++y) {
+        for (int x = 0; x < grassWidth; ++x) {
+            const Colour c = scaled(meadow.ground(x, y), 1 + meadow.grain(x, y) + rng.range(-0.025, 0.025));
             base.at(x, y) = {channel(c.r), channel(c.g), channel(c.b), 255};
         }
     }
@@ -97,28 +193,42 @@ Raster grassTile()
     ContextPtr context(cairo_create(surface.get()));
     cairo_t* cr = context.get();
 
-    // A few bare patches and some clover, kept faint so sprites stay clear.
-    for (int i = 0; i < 14; ++i) {
-        const Vec2 at = {rng.range(0, grassSize), rng.range(0, grassSize)};
-        const double r = rng.range(3, 7);
-        wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) {
-            PatternPtr patch(cairo_pattern_create_radial(at.x, at.y, 0, at.x, at.y, r));
-            addStop(patch.get(), 0, palette::earth, 0.45);
-            addStop(patch.get(), 1, palette::earth, 0);
-            cairo_set_source(c, patch.get());
-            cairo_arc(c, at.x, at.y, r, 0, 2 * M_PI);
-            cairo_fill(c);
-        });
+    // Blades take the colour of the ground they grow from, a shade lighter
+    // or darker, and grow sparse and short on worn ground and soil. Their
+    // density is that of a lawn whatever the tile's size.
+    const int bladeCount = grassWidth * grassHeight / 19;
+    std::vector<Blade> blades;
+    std::vector<Colour> colours;
+    for (int i = 0; i < bladeCount; ++i) {
+        const Vec2 root = {rng.range(0, grassWidth), rng.range(0, grassHeight)};
+        const double a = rng.range(-0.7, 0.7);
+        const double lush = meadow.lushness(root.x, root.y);
+        const double keep = meadow.cover(root.x, root.y) * (0.45 + 0.55 * lush);
+        const double len = rng.range(1.8, 3.0 + 2.2 * lush);
+        const bool bright = rng.uniform() < 0.55;
+        if (rng.uniform() > keep) {
+            continue;
+        }
+        blades.push_back({root, root + Vec2{std::sin(a) * len, -std::cos(a) * len}, bright});
+        const Colour ground = meadow.ground(root.x, root.y);
+        colours.push_back(bright ? lit(ground, 0.5) : scaled(ground, 0.66));
     }
-    const std::vector<Blade> blades = scatterBlades(rng, 2100, 0, grassSize, grassSize, 2.0, 4.5);
-    wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) {
-        drawBlades(c, blades, mix(palette::grassLight, rgb(170, 190, 100), 0.35), scaled(palette::grassDark, 0.85));
+    wrapped(cr, grassWidth, grassHeight, true, [&](cairo_t* c) {
+        cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_width(c, 0.9);
+        for (const Blade& b : blades) {
+            setSource(c, scaled(palette::grassDark, 0.6), 0.4);
+            cairo_move_to(c, b.root.x + shadowOffset.x * 0.8, b.root.y + shadowOffset.y * 0.8);
+            cairo_line_to(c, b.tip.x + shadowOffset.x * 0.8, b.tip.y + shadowOffset.y * 0.8);
+            cairo_stroke(c);
+        }
+        for (size_t i = 0; i < blades.size(); ++i) {
+            setSource(c, colours[i], 0.9);
+            cairo_move_to(c, blades[i].root.x, blades[i].root.y);
+            cairo_line_to(c, blades[i].tip.x, blades[i].tip.y);
+            cairo_stroke(c);
+        }
     });
-    for (int i = 0; i < 24; ++i) {
-        const Vec2 at = {rng.range(0, grassSize), rng.range(0, grassSize)};
-        const Colour petal = i % 2 == 0 ? rgb(214, 196, 80) : rgb(190, 170, 200);
-        wrapped(cr, grassSize, grassSize, true, [&](cairo_t* c) { fillDome(c, at, 0.9, petal, worldLight, 0.6); });
-    }
     Raster out = toRaster(surface.get());
     for (Rgba& p : out.pixels) {
         p.a = 255;
@@ -191,7 +301,16 @@ Raster roadTile()
         drawBlades(c, left, palette::grassLight, palette::grassDark);
         drawBlades(c, right, palette::grassLight, palette::grassDark);
     });
-    return toRaster(surface.get());
+    // The last wisps of the verge are a few levels of alpha whose colour
+    // the round trip through premultiplied pixels has scrambled: clear them
+    // rather than leave odd-coloured dots along the road's edge.
+    Raster out = toRaster(surface.get());
+    for (Rgba& p : out.pixels) {
+        if (p.a < 12) {
+            p = {0, 0, 0, 0};
+        }
+    }
+    return out;
 }
 
 namespace {
@@ -233,22 +352,24 @@ Raster crater(int w, int h, std::uint64_t seed, int clods)
     cairo_save(cr);
     cairo_translate(cr, centre.x, centre.y);
     cairo_scale(cr, rx * 0.7, ry * 0.7);
-    PatternPtr rim(cairo_pattern_create_radial(-0.25, -0.3, 0.1, 0, 0, 1));
-    addStop(rim.get(), 0, lit(palette::earth, 0.5));
-    addStop(rim.get(), 0.7, palette::earth);
-    addStop(rim.get(), 1, lit(palette::earth, -0.5));
+    // The thrown-up earth is a low mound: its outer slope on the light's
+    // side is bright, the far side in shade, as on every vehicle.
+    PatternPtr rim(cairo_pattern_create_linear(worldLight.x, worldLight.y, -worldLight.x, -worldLight.y));
+    addStop(rim.get(), 0.1, lit(palette::earth, 0.9));
+    addStop(rim.get(), 0.5, palette::earth);
+    addStop(rim.get(), 0.9, lit(palette::earth, -0.7));
     cairo_set_source(cr, rim.get());
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_fill(cr);
     cairo_restore(cr);
-    fillBowl(cr, centre, rx * 0.52, ry * 0.52, palette::earthDark, worldLight);
+    fillBowl(cr, centre, rx * 0.48, ry * 0.48, palette::earthDark, worldLight);
     fillBowl(cr, centre + Vec2{0.6, 0.6}, rx * 0.22, ry * 0.22, scaled(palette::earthDark, 0.7), worldLight);
 
     for (int i = 0; i < clods; ++i) {
         const double a = rng.range(0, 2 * M_PI);
         const double d = rng.range(0.62, 0.9);
         const Vec2 at = centre + Vec2{std::cos(a) * rx * d, std::sin(a) * ry * d};
-        const double r = rng.range(0.7, 1.7);
+        const double r = rng.range(1.1, 2.0);
         setSource(cr, palette::scorch, 0.5);
         cairo_arc(cr, at.x + 0.7, at.y + 0.7, r, 0, 2 * M_PI);
         cairo_fill(cr);
@@ -259,9 +380,9 @@ Raster crater(int w, int h, std::uint64_t seed, int clods)
 
 } // namespace
 
-Raster largeCrater() { return crater(100, 70, 0xC4A7E4u, 26); }
+Raster largeCrater() { return crater(100, 70, 0xC4A7E4u, 14); }
 
-Raster smallCrater() { return crater(40, 30, 0x5C4A7Eu, 9); }
+Raster smallCrater() { return crater(40, 30, 0x5C4A7Eu, 5); }
 
 Raster barbedWire()
 {
@@ -302,6 +423,13 @@ Raster barbedWire()
     setSource(cr, rgb(206, 208, 214), 0.8);
     cairo_set_line_width(cr, 0.45);
     cairo_stroke(cr);
+
+    // A steel picket holding the coil down, seen end-on from above, with
+    // its shadow falling away from the light like every other shadow.
+    setSource(cr, palette::scorch, 0.45);
+    cairo_rectangle(cr, 15 + shadowOffset.x, 4 + shadowOffset.y, 3.2, 3.2);
+    cairo_fill(cr);
+    fillLitRect(cr, 15, 4, 3, 3, rgb(64, 64, 62), worldLight, 0.7);
 
     // Barbs where the loops cross.
     setSource(cr, rgb(60, 62, 66));
@@ -351,41 +479,48 @@ Raster guardHouse()
     Canvas canvas(w, h);
     cairo_t* cr = canvas.cr();
 
-    // Soft shadow of the hut, cast down and to the right.
+    // Seen from straight above, like everything else on the field: the hut
+    // is its roof, pitched along a ridge that runs up the road, so the west
+    // slope faces the light and the east slope is in shade, and the eaves
+    // cast a soft shadow down and to the right.
     for (int i = 0; i < 4; ++i) {
-        setSource(cr, palette::scorch, 0.14);
-        cairo_rectangle(cr, 22 + 4 - i, 4 + 4 - i, 56 + 2 * i, 40 + 2 * i);
+        setSource(cr, palette::scorch, 0.13);
+        cairo_rectangle(cr, 24 + 4 - i, 2 + 4 - i, 50 + 2 * i, 38 + 2 * i);
         cairo_fill(cr);
     }
-
-    // Corrugated roof pitched along a ridge: the north slope faces the light.
     const Colour roof = rgb(132, 72, 50);
-    const double ridge = 24;
-    fillLitRect(cr, 20, 3, 58, ridge - 3, lit(roof, 0.55), worldLight, 0.8);
-    fillLitRect(cr, 20, ridge, 58, 42 - ridge, lit(roof, -0.45), worldLight, 0.8);
+    const double left = 22;
+    const double right = 74;
+    const double top = 1;
+    const double bottom = 39;
+    const double ridge = (left + right) / 2;
+    fillLitRect(cr, left, top, ridge - left, bottom - top, lit(roof, 0.45), worldLight, 0.8);
+    fillLitRect(cr, ridge, top, right - ridge, bottom - top, lit(roof, -0.4), worldLight, 0.8);
+    // Corrugations run down each slope, away from the ridge.
     cairo_set_line_width(cr, 0.8);
-    for (double x = 22.5; x < 77; x += 3) {
-        setSource(cr, scaled(roof, 0.62), 0.8);
-        cairo_move_to(cr, x, 3.8);
-        cairo_line_to(cr, x, 41.2);
+    for (double y = top + 2.5; y < bottom - 1; y += 3) {
+        setSource(cr, scaled(roof, 0.6), 0.7);
+        cairo_move_to(cr, left + 0.8, y);
+        cairo_line_to(cr, right - 0.8, y);
         cairo_stroke(cr);
-        setSource(cr, lit(roof, 0.7), 0.45);
-        cairo_move_to(cr, x - 1, 3.8);
-        cairo_line_to(cr, x - 1, ridge - 0.5);
+        setSource(cr, lit(roof, 0.75), 0.4);
+        cairo_move_to(cr, left + 0.8, y - 1);
+        cairo_line_to(cr, ridge - 0.5, y - 1);
         cairo_stroke(cr);
     }
-    strokeLitBar(cr, {19.5, ridge}, {78.5, ridge}, 2.6, rgb(96, 90, 84), worldLight);
-    // Rust streaks and a stove pipe.
+    strokeLitBar(cr, {ridge, top - 0.5}, {ridge, bottom + 0.5}, 2.6, rgb(110, 104, 98), worldLight);
+    // Rust streaks running down the slopes, and a stove pipe on the shaded
+    // side.
     setSource(cr, rgb(96, 48, 30), 0.5);
-    cairo_rectangle(cr, 31, 27, 6, 12);
-    cairo_rectangle(cr, 60, 8, 5, 10);
+    cairo_rectangle(cr, 27, 9, 12, 5);
+    cairo_rectangle(cr, 52, 27, 14, 4);
     cairo_fill(cr);
     setSource(cr, palette::scorch, 0.5);
-    cairo_arc(cr, 66.8, 33.8, 2.6, 0, 2 * M_PI);
+    cairo_arc(cr, 64.8, 11.8, 2.6, 0, 2 * M_PI);
     cairo_fill(cr);
-    fillDome(cr, {66, 33}, 2.6, rgb(70, 70, 72), worldLight);
+    fillDome(cr, {64, 11}, 2.6, rgb(70, 70, 72), worldLight);
     setSource(cr, rgb(30, 30, 30));
-    cairo_arc(cr, 66, 33, 1.2, 0, 2 * M_PI);
+    cairo_arc(cr, 64, 11, 1.2, 0, 2 * M_PI);
     cairo_fill(cr);
 
     // Sandbag walls either side of the gate, two staggered rows.

@@ -5,7 +5,7 @@
 // Battlefield tiles. Grass is opaque and tiles seamlessly both ways; the rest
 // carry alpha and are blended over the grass.
 
-Raster grassTile();              // 256 x 256
+Raster grassTile();              // 640 x 320
 Raster roadTile();               // 88 x 128, repeats down the road seamlessly
 Raster largeCrater();            // 100 x 70
 Raster smallCrater();            // 40 x 30

@@ -142,27 +142,46 @@ void drawEnemyTank(cairo_t* cr, double angle, Finish finish)
 void drawJeep(cairo_t* cr, double angle)
 {
     const Vec2 light = localLight(angle);
-    const Colour body = rgb(100, 94, 88);
+    // Painted in the enemy's oxblood, so a jeep reads as one of theirs and
+    // stands out from the grass instead of sinking into it as grey would.
+    const Colour body = rgb(150, 62, 46);
 
+    // Four big tyres standing out either side of a narrow body: the outline
+    // that says "jeep" before any detail does.
     for (double side : {-1.0, 1.0}) {
-        const double x0 = side < 0 ? -9.2 : 6.2;
-        fillLitRect(cr, x0, -11.6, 3, 5.2, palette::tyre, light, 0.8);
-        fillLitRect(cr, x0, 4.4, 3, 5.2, palette::tyre, light, 0.8);
+        const double x0 = side < 0 ? -9.8 : 6.0;
+        for (double y0 : {-13.0, 5.4}) {
+            fillLitRect(cr, x0, y0, 3.8, 6.6, palette::tyre, light, 0.9);
+            setSource(cr, rgb(78, 74, 70));
+            cairo_set_line_width(cr, 0.7);
+            for (double y = y0 + 1.3; y < y0 + 6.2; y += 1.6) {
+                cairo_move_to(cr, x0 + 0.6, y);
+                cairo_line_to(cr, x0 + 3.2, y);
+            }
+            cairo_stroke(cr);
+        }
     }
-    fillLitPolygon(cr, {{-5.6, -13}, {5.6, -13}, {6.6, -11.4}, {6.6, 12.6}, {-6.6, 12.6}, {-6.6, -11.4}}, body,
-                   light, 0.8);
-    const Colour hood = lit(body, 0.25 * dot({0, -1}, light));
-    fillLitPolygon(cr, {{-5.6, -13}, {5.6, -13}, {6.6, -11.4}, {6.6, -5.4}, {-6.6, -5.4}, {-6.6, -11.4}}, hood,
-                   light, 0.6);
-    fillLitRect(cr, -1.1, -12.6, 2.2, 7, palette::enemyRed, light, 0.3);
-    fillLitRect(cr, -6.2, -5.6, 12.4, 1.7, palette::glass, light, 0.4);
-    fillLitRect(cr, -5.2, -3, 4.2, 3.6, rgb(58, 50, 44), light, 0.5);
-    fillLitRect(cr, 1, -3, 4.2, 3.6, rgb(58, 50, 44), light, 0.5);
-    // The cargo bed is a recess, so it is lit like one: its rim on the far
-    // side of the light is the bright one.
-    fillLitRect(cr, -5.4, 1.4, 10.8, 10.6, palette::gunmetalDark, {-light.x, -light.y}, 0.6);
-    fillDome(cr, {0, jeepRingBehind}, 3.7, palette::steel, light);
-    setSource(cr, rgb(44, 44, 46));
+
+    // Body tub, then the bonnet over the engine, slightly narrower, with its
+    // lit ridge down the middle.
+    fillLitPolygon(cr, {{-6.4, -9}, {6.4, -9}, {6.4, 13.2}, {-6.4, 13.2}}, scaled(body, 0.9), light, 0.8);
+    const Colour bonnet = lit(body, 0.3 * dot({0, -1}, light));
+    fillLitPolygon(cr, {{-4.8, -15}, {4.8, -15}, {5.8, -13.8}, {5.8, -5.6}, {-5.8, -5.6}, {-5.8, -13.8}}, bonnet,
+                   light, 0.7);
+    strokeLitBar(cr, {0, -14.4}, {0, -6.4}, 1.4, lit(bonnet, 0.15), light);
+    fillDome(cr, {-3.8, -14.2}, 1.1, rgb(236, 210, 120), light, 0.5);
+    fillDome(cr, {3.8, -14.2}, 1.1, rgb(236, 210, 120), light, 0.5);
+
+    // Windscreen folded down across the body, and the two front seats.
+    fillLitRect(cr, -6.0, -5.6, 12.0, 1.8, palette::glass, light, 0.4);
+    fillLitRect(cr, -5.0, -3.2, 4.0, 3.8, rgb(52, 46, 40), light, 0.5);
+    fillLitRect(cr, 1.0, -3.2, 4.0, 3.8, rgb(52, 46, 40), light, 0.5);
+
+    // The open back, a recess lit like one (its rim on the far side of the
+    // light is the bright one), with the gunner's ring in it.
+    fillLitRect(cr, -5.2, 1.4, 10.4, 10.8, palette::gunmetalDark, {-light.x, -light.y}, 0.6);
+    fillDome(cr, {0, jeepRingBehind}, 3.8, rgb(150, 154, 160), light);
+    setSource(cr, rgb(36, 36, 38));
     cairo_new_path(cr);
     cairo_arc(cr, 0, jeepRingBehind, 2.0, 0, 2 * M_PI);
     cairo_fill(cr);

@@ -10,7 +10,15 @@
 namespace {
 
 constexpr double rate = effectSampleRate;
-constexpr double effectPeak = 0.891; // -1 dBFS
+// Peak levels chosen for the mix, not for the file on its own. The game
+// plays the explosion at 20/128 and the shot at 40/128 over the music at
+// 65/128, and all eight mixing channels can be busy with explosions (or
+// seven and a shot) just as the music hits its loudest note. These peaks
+// leave that sum a decibel under full scale; the shot, mixed at twice the
+// explosion's volume, peaks lower in the file so that it costs the sum no
+// more than an explosion does.
+const double explosionPeak = fromDecibels(-5.4);
+const double shotPeak = fromDecibels(-9.4);
 
 std::size_t samplesFor(double seconds)
 {
@@ -27,7 +35,7 @@ double strike(double t, double attack, double decay)
 }
 
 // Saturation squeezes the peaks so the body sits louder under the same
-// -1 dBFS ceiling: this is where the punch comes from.
+// ceiling: this is where the punch comes from.
 double saturate(double x, double drive)
 {
     return std::tanh(drive * x) / std::tanh(drive);
@@ -69,7 +77,7 @@ std::vector<double> makeShot()
 
         out[i] = saturate(crack + blast + thump + tail, 1.8);
     }
-    normalise(out, effectPeak);
+    normalise(out, shotPeak);
     fadeOutTail(out, samplesFor(0.04));
     return out;
 }
@@ -146,7 +154,7 @@ StereoSignal makeExplosion()
             (*channels[side])[i] = saturate(boom + transient + rumble + body + debris, 1.6);
         }
     }
-    normalise({&out.left, &out.right}, effectPeak);
+    normalise({&out.left, &out.right}, explosionPeak);
     fadeOutTail(out.left, samplesFor(0.25));
     fadeOutTail(out.right, samplesFor(0.25));
     return out;

@@ -2,9 +2,10 @@
 
 #include <vector>
 
-// The two sound effects, as floating-point samples peaking at -1 dBFS. The
-// game plays them at mixer volumes 40 (shot) and 20 (explosion) of 128, so
-// they are made loud and dense here and turned down there.
+// The two sound effects, as floating-point samples. The game plays them at
+// mixer volumes 40 (shot) and 20 (explosion) of 128, so they are made dense
+// here, and each peaks at the level that lets eight of them sit on the
+// music without clipping (see Effects.cpp).
 
 constexpr int effectSampleRate = 22050;
 

@@ -34,6 +34,11 @@ constexpr std::uint8_t effectPositionJump = 0x0B;
 constexpr std::uint8_t effectExtended = 0x0E;
 constexpr std::uint8_t extendedRetrigger = 0x90;
 
+// The whole band sits this far under its written levels, so that the
+// game's explosions and shots, at their fixed volumes, stand well clear of
+// it and eight of them on its loudest bar still fit under full scale.
+constexpr int bandLevelPercent = 45;
+
 // Mix: volume-column levels (0..64) that balance the band.
 constexpr int kickVolume = 46;
 constexpr int snareVolume = 48;
@@ -525,7 +530,7 @@ XmPattern writeSection(Section const& section, PadState& pad, bool last)
     }
     playPads(pattern, chords, pad);
 
-    scaleVolumes(pattern, section.level);
+    scaleVolumes(pattern, section.level * bandLevelPercent / 100);
 
     if (last) {
         // The pads breathe out over the final fill, and the intro starts

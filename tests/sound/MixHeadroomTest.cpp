@@ -1,0 +1,289 @@
+// The loudest thing a battle can do to the speakers: the mixer's eight
+// channels all busy with explosions (or seven and the player's shot), every
+// one of them at its loudest sample, on top of the music's loudest sample,
+// each at the volume the game gives it. The music is rendered by SDL_mixer
+// itself and caught after mixing, in the mixer's own format; the effects are
+// the chunks the mixer made of the WAV files, scaled and summed the way
+// SDL_MixAudio does it. Explosions may start on any frame, so their peaks can
+// land on the music's: the worst alignment is what is checked.
+
+#include "SoundFiles.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <thread>
+#include <tuple>
+
+namespace {
+
+// The game's fixed volumes, on the mixer's scale of 0 to 128.
+constexpr int musicVolume = 65;
+constexpr int shotVolume = 40;
+constexpr int explosionVolume = 20;
+constexpr int mixingChannels = 8; // SDL_mixer's default, all the game uses
+
+// SDL resamples the mixed stream to the device's own rate afterwards, and a
+// resampler overshoots a little on steep edges: keep a decibel spare.
+constexpr double ceilingDecibels = -1.0;
+
+// How far an effect's punch stands above the music.
+constexpr double punchSeconds = 0.1;
+constexpr double aboveMusicLevelDecibels = 6.0;
+constexpr double aboveMusicPeaksDecibels = 3.0;
+
+double decibels(double amplitude)
+{
+    return 20.0 * std::log10(std::max(amplitude, 1e-9) / 32768.0);
+}
+
+// What SDL_MixAudio adds for one sample of a chunk at a given volume.
+int scaled(int sample, int volume)
+{
+    return sample * volume / SDL_MIX_MAXVOLUME;
+}
+
+struct Stereo {
+    std::vector<int> left;
+    std::vector<int> right;
+};
+
+Stereo split(std::vector<std::int16_t> const& interleaved, int volume)
+{
+    Stereo out;
+    for (std::size_t i = 0; i + 1 < interleaved.size(); i += 2) {
+        out.left.push_back(scaled(interleaved[i], volume));
+        out.right.push_back(scaled(interleaved[i + 1], volume));
+    }
+    return out;
+}
+
+// RMS of both channels over the loudest window of the given length.
+double loudestWindow(Stereo const& s, std::size_t window)
+{
+    std::size_t const n = s.left.size();
+    window = std::min(window, n);
+    double sum = 0.0;
+    auto energy = [&s](std::size_t i) {
+        return static_cast<double>(s.left[i]) * s.left[i] + static_cast<double>(s.right[i]) * s.right[i];
+    };
+    for (std::size_t i = 0; i < window; ++i) {
+        sum += energy(i);
+    }
+    double best = sum;
+    for (std::size_t i = window; i < n; ++i) {
+        sum += energy(i) - energy(i - window);
+        best = std::max(best, sum);
+    }
+    return window > 0 ? std::sqrt(best / (2.0 * static_cast<double>(window))) : 0.0;
+}
+
+struct Extremes {
+    int highest = 0;
+    int lowest = 0;
+};
+
+Extremes extremes(std::vector<int> const& v)
+{
+    Extremes e;
+    for (int const x : v) {
+        e.highest = std::max(e.highest, x);
+        e.lowest = std::min(e.lowest, x);
+    }
+    return e;
+}
+
+struct Capture {
+    std::vector<std::int16_t> samples;
+    std::size_t wanted = 0;
+};
+
+// Runs on the mixer's thread, after the music has been mixed in.
+void keepMixed(void* data, Uint8* stream, int length) noexcept
+{
+    auto* capture = static_cast<Capture*>(data);
+    if (capture->samples.size() >= capture->wanted) {
+        return;
+    }
+    std::size_t const count = static_cast<std::size_t>(length) / 2;
+    std::size_t const old = capture->samples.size();
+    capture->samples.resize(old + count);
+    std::memcpy(capture->samples.data() + old, stream, count * 2);
+}
+
+std::vector<std::int16_t> chunkSamples(Mix_Chunk const* chunk)
+{
+    std::vector<std::int16_t> out(chunk->alen / 2);
+    std::memcpy(out.data(), chunk->abuf, out.size() * 2);
+    return out;
+}
+
+class Mix : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        recording = new Recording;
+        record(*recording);
+    }
+    static void TearDownTestSuite()
+    {
+        delete recording;
+        recording = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(recording->error, "") << recording->error; }
+
+    struct Recording {
+        std::string error;
+        int rate = 0;
+        Stereo music;     // one pass of the song at the game's music volume
+        Stereo explosion; // the chunk at its game volume
+        Stereo shot;
+    };
+
+    static void record(Recording& out);
+    static Recording* recording;
+};
+
+Mix::Recording* Mix::recording = nullptr;
+
+void Mix::record(Recording& out)
+{
+    Xm xm;
+    std::string const musicPath = gameSoundDir() + "/oranges.xm";
+    if (std::string const error = parseXm(readBytes(musicPath), xm); !error.empty()) {
+        out.error = "oranges.xm: " + error;
+        return;
+    }
+    int loopTarget = 0;
+    double const seconds = songSeconds(xm, loopTarget);
+
+    TempDir dir;
+    std::string const rawPath = dir.path() + "/mix.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", rawPath.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    if (SDL_Init(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 4096) != 0) {
+        out.error = std::string("cannot open the disk audio driver: ") + SDL_GetError();
+        SDL_Quit();
+        return;
+    }
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (format != AUDIO_S16LSB || channels != 2) {
+        out.error = "the mixer runs in another format than the game asks for";
+        Mix_CloseAudio();
+        SDL_Quit();
+        return;
+    }
+    out.rate = rate;
+
+    Mix_Chunk* shot = Mix_LoadWAV_RW(SDL_RWFromFile((gameSoundDir() + "/shot.wav").c_str(), "rb"), 1);
+    Mix_Chunk* explosion = Mix_LoadWAV_RW(SDL_RWFromFile((gameSoundDir() + "/explosion.wav").c_str(), "rb"), 1);
+
+    Capture capture;
+    capture.wanted = static_cast<std::size_t>(seconds * rate) * 2;
+    SDL_LockAudio();
+    Mix_Music* music = Mix_LoadMUS(musicPath.c_str());
+    if (music != nullptr) {
+        Mix_SetPostMix(keepMixed, &capture);
+        Mix_VolumeMusic(musicVolume);
+        Mix_PlayMusic(music, 0);
+    }
+    SDL_UnlockAudio();
+
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool done = false;
+    while (music != nullptr && !done && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        SDL_LockAudio();
+        done = capture.samples.size() >= capture.wanted;
+        SDL_UnlockAudio();
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HaltMusic();
+
+    if (music == nullptr || shot == nullptr || explosion == nullptr) {
+        out.error = std::string("cannot load the music or an effect: ") + Mix_GetError();
+    } else if (!done) {
+        out.error = "the mixer rendered only " + std::to_string(capture.samples.size() / 2) + " frames in 60 s";
+    } else {
+        capture.samples.resize(capture.wanted);
+        // The music was caught after the mixer applied its volume.
+        out.music = split(capture.samples, SDL_MIX_MAXVOLUME);
+        out.explosion = split(chunkSamples(explosion), explosionVolume);
+        out.shot = split(chunkSamples(shot), shotVolume);
+    }
+    Mix_FreeMusic(music);
+    Mix_FreeChunk(explosion);
+    Mix_FreeChunk(shot);
+    Mix_CloseAudio();
+    SDL_Quit();
+}
+
+// The worst sample of the music with `explosions` explosion chunks and
+// `shots` shot chunks laid on top, each effect lined up so that its own
+// extreme falls on the music's, in whichever direction goes further.
+int worstPeak(Stereo const& music, Stereo const& explosion, Stereo const& shot, int explosions, int shots)
+{
+    int worst = 0;
+    for (auto const& [m, e, s] : {std::tuple{&music.left, &explosion.left, &shot.left},
+                                  std::tuple{&music.right, &explosion.right, &shot.right}}) {
+        Extremes const em = extremes(*m);
+        Extremes const ee = extremes(*e);
+        Extremes const es = extremes(*s);
+        worst = std::max(worst, em.highest + explosions * ee.highest + shots * es.highest);
+        worst = std::max(worst, -(em.lowest + explosions * ee.lowest + shots * es.lowest));
+    }
+    return worst;
+}
+
+TEST_F(Mix, EveryChannelBusyOnTheLoudestMusicStaysUnderFullScale)
+{
+    Recording const& r = *recording;
+    // Seven explosions and the player's shot: the shot plays at twice the
+    // explosion's volume, so it can be the worse eighth channel.
+    struct Case {
+        int explosions;
+        int shots;
+    };
+    for (Case const c : {Case{mixingChannels, 0}, Case{mixingChannels - 1, 1}}) {
+        double const peak = decibels(worstPeak(r.music, r.explosion, r.shot, c.explosions, c.shots));
+        std::cout << c.explosions << " explosions + " << c.shots << " shot on the music: worst peak " << peak
+                  << " dBFS\n";
+        EXPECT_LT(peak, ceilingDecibels) << c.explosions << " explosions and " << c.shots << " shots clip";
+    }
+}
+
+// The punch of an effect is its loudest tenth of a second. It must stand
+// well above the music as the player hears it all along (its level over a
+// whole pass), and still above the music's own loudest tenth of a second, so
+// that not even the crash on a downbeat covers a hit.
+TEST_F(Mix, EachEffectAloneIsClearlyLouderThanTheMusic)
+{
+    Recording const& r = *recording;
+    auto const window = static_cast<std::size_t>(punchSeconds * r.rate);
+    double const musicLevel = decibels(loudestWindow(r.music, r.music.left.size()));
+    double const musicLoudest = decibels(loudestWindow(r.music, window));
+    std::cout << "music: " << musicLevel << " dBFS over a pass, " << musicLoudest << " dBFS at its loudest\n";
+    struct Case {
+        char const* name;
+        Stereo const* effect;
+    };
+    for (Case const c : {Case{"explosion", &r.explosion}, Case{"shot", &r.shot}}) {
+        double const punch = decibels(loudestWindow(*c.effect, window));
+        std::cout << c.name << ": " << punch << " dBFS at its loudest\n";
+        EXPECT_GT(punch, musicLevel + aboveMusicLevelDecibels) << c.name << " is lost in the music";
+        EXPECT_GT(punch, musicLoudest + aboveMusicPeaksDecibels) << c.name << " is covered by the music's loudest beat";
+    }
+}
+
+} // namespace
