@@ -76,7 +76,7 @@ TEST(Generator, EveryPictureLoadsThroughSdlImageWithTheExpectedPixelFormat)
         EXPECT_EQ(surface->w, p.width) << name;
         EXPECT_EQ(surface->h, p.height) << name;
         // Colour-keyed sprites must come without alpha, or SDL would blend
-        // by it and ignore the key; the flash and the tiles need their alpha.
+        // by it and ignore the key; the flash and the see-through tiles need their alpha.
         const bool hasAlpha = surface->format->Amask != 0;
         EXPECT_EQ(hasAlpha, p.colourType == pngRgba) << name;
         SDL_FreeSurface(surface);

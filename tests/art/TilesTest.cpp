@@ -19,6 +19,7 @@ struct TileSize {
     int maxWidth;
     int minHeight;
     int maxHeight;
+    int colourType;
 };
 
 double difference(const Pixel& p, const Pixel& q)
@@ -61,24 +62,26 @@ double verticalSeamRatio(const Picture& p)
 
 } // namespace
 
-TEST(Tiles, AreRgbaInTheSizesTheBattlefieldLayoutExpects)
+TEST(Tiles, ComeInTheSizesAndFormatsTheBattlefieldLayoutExpects)
 {
     const TileSize sizes[] = {
         // Large enough that its repeats do not show across the view, no
-        // larger than the battlefield it is repeated over.
-        {"map/grass.png", 64, 1280, 64, 640},
+        // larger than the battlefield it is repeated over; without alpha,
+        // since every pixel is opaque and an image without alpha covers the
+        // battlefield several times faster at a wave start.
+        {"map/grass.png", 64, 1280, 64, 640, pngRgb},
         // x 800..887 of the battlefield; the wire's gap ends at 887.
-        {"map/road.png", 84, 88, 32, 640},
-        {"map/largeCrater.png", 80, 120, 55, 85},
-        {"map/smallCrater.png", 30, 50, 22, 38},
-        {"map/barbedWire.png", 24, 40, 8, 16},
-        {"map/guardHouse.png", 90, 100, 50, 70},
+        {"map/road.png", 84, 88, 32, 640, pngRgba},
+        {"map/largeCrater.png", 80, 120, 55, 85, pngRgba},
+        {"map/smallCrater.png", 30, 50, 22, 38, pngRgba},
+        {"map/barbedWire.png", 24, 40, 8, 16, pngRgba},
+        {"map/guardHouse.png", 90, 100, 50, 70, pngRgba},
     };
     for (const TileSize& s : sizes) {
         const Picture p = readPicture(gfxPath(s.name));
         SCOPED_TRACE(s.name);
         ASSERT_GT(p.width, 0);
-        EXPECT_EQ(p.colourType, pngRgba);
+        EXPECT_EQ(p.colourType, s.colourType);
         EXPECT_EQ(p.bitDepth, 8);
         EXPECT_GE(p.width, s.minWidth);
         EXPECT_LE(p.width, s.maxWidth);

@@ -63,7 +63,9 @@ void generate(const std::filesystem::path& out)
 
     const std::filesystem::path map = gfx / "map";
     std::filesystem::create_directories(map);
-    writeRgbaPng(grassTile(), (map / "grass.png").string());
+    // The grass is opaque: stored without alpha it is copied, not blended, over
+    // the whole battlefield at every wave start.
+    writeRgbPng(grassTile(), (map / "grass.png").string());
     writeRgbaPng(roadTile(), (map / "road.png").string());
     writeRgbaPng(largeCrater(), (map / "largeCrater.png").string());
     writeRgbaPng(smallCrater(), (map / "smallCrater.png").string());
