@@ -6,6 +6,7 @@ CHECK is one of
     files           install into a scratch DESTDIR and check what lands where
     folder-errors   the launcher refuses a player's folder it cannot use
     launcher        the installed launcher, run under Xvfb from elsewhere
+    play            `make play`'s runner: a quit is no error, a failed start is
     package         the .deb CPack makes: control fields, contents, lintian
 
 Everything runs the real tools on real files in a scratch folder, which is
@@ -409,10 +410,12 @@ def main():
     name, build_dir = sys.argv[1], os.path.abspath(sys.argv[2])
     checks = {"files": check_files, "folder-errors": check_folder_errors,
               "package": check_package}
-    if name == "launcher":
+    if name in ("launcher", "play"):
         import launcher_test
         checks["launcher"] = lambda b, s: launcher_test.check_launcher(
             b, s, os.path.abspath(sys.argv[3]), install)
+        checks["play"] = lambda b, s: launcher_test.check_play(
+            b, s, os.path.abspath(sys.argv[3]), os.path.join(HERE, "..", "..", "scripts", "play"))
     if name not in checks:
         print("no check %s" % name)
         return 2

@@ -22,7 +22,7 @@ class InstalledGame(harness.Game):
     """A run of the installed launcher: the game's folder is the player's
     folder the launcher chooses, not a copy made by the harness."""
 
-    def __init__(self, session, launcher, cwd, folder, env, name):
+    def __init__(self, session, command, cwd, folder, env, name):
         self.session = session
         self.folder = folder
         self.stdout_path = os.path.join(session.scratch, name + "-stdout.txt")
@@ -36,7 +36,7 @@ class InstalledGame(harness.Game):
         environment.update(env)
         self.started = time.monotonic()
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
-            self.process = subprocess.Popen([launcher], cwd=cwd, env=environment,
+            self.process = subprocess.Popen(command, cwd=cwd, env=environment,
                                             stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                             preexec_fn=harness._die_with_parent)
         self.window = None
@@ -75,7 +75,7 @@ def check_launcher(build_dir, scratch, probe_path, install):
 
         # First start: the folder is made, the title shows the installed art,
         # s during a wave writes out.bmp there, and a played battle ends 0.
-        game = InstalledGame(session, launcher, elsewhere, folder, {"XDG_DATA_HOME": xdg},
+        game = InstalledGame(session, [launcher], elsewhere, folder, {"XDG_DATA_HOME": xdg},
                              "first")
         start_battle(game, probe)
         check_links(folder, data)
@@ -111,7 +111,7 @@ def check_launcher(build_dir, scratch, probe_path, install):
 
         # Second start: everything repaired before the title shows, the
         # player's files untouched; closing the window gives status 1.
-        game = InstalledGame(session, launcher, elsewhere, folder, {"XDG_DATA_HOME": xdg},
+        game = InstalledGame(session, [launcher], elsewhere, folder, {"XDG_DATA_HOME": xdg},
                              "second")
         game.wait_window()
         game.wait_picture(probe.title(), what="the title screen on the second start")
@@ -132,7 +132,7 @@ def check_launcher(build_dir, scratch, probe_path, install):
         home = os.path.join(scratch, "home")
         os.makedirs(home)
         default = os.path.join(home, ".local", "share", "vorthane")
-        game = InstalledGame(session, launcher, elsewhere, default, {"HOME": home}, "third")
+        game = InstalledGame(session, [launcher], elsewhere, default, {"HOME": home}, "third")
         start_battle(game, probe)
         check_links(default, data)
         game.key("Escape")
@@ -142,3 +142,34 @@ def check_launcher(build_dir, scratch, probe_path, install):
         log("launcher: with only HOME set the game ran from %s" % default)
         check(os.listdir(elsewhere) == [], "the launcher left files in the working directory: %s"
               % os.listdir(elsewhere))
+
+
+def check_play(build_dir, scratch, probe_path, play_script):
+    """`make play`'s runner: a quit is a normal end, a failed start is not."""
+    game_dir = os.path.join(build_dir, "game")
+    complete = os.path.join(scratch, "complete")
+    broken = os.path.join(scratch, "broken")
+    for folder in (complete, broken):
+        os.makedirs(folder)
+        os.symlink(os.path.join(game_dir, "vorthane"), os.path.join(folder, "vorthane"))
+        os.symlink(os.path.join(game_dir, "snd"), os.path.join(folder, "snd"))
+    os.symlink(os.path.join(game_dir, "gfx"), os.path.join(complete, "gfx"))
+    os.makedirs(os.path.join(broken, "gfx"))   # no pictures at all
+
+    with Session(game_dir, probe_path) as session:
+        game = InstalledGame(session, ["sh", play_script, complete], scratch, complete, {},
+                             "quit")
+        game.wait_window()
+        game.wait_picture(session.probe.title(), what="the title screen")
+        game.request_close()
+        expect_exit(game, 0, what="the play runner after a close on the title")
+        check(game.stdout().endswith("Vorthane was quit (status 1).\n"),
+              "the play runner did not say the game was quit: %r" % game.stdout())
+        log("play: closing the window on the title is a normal end (status 0)")
+
+        game = InstalledGame(session, ["sh", play_script, broken], scratch, broken, {},
+                             "broken")
+        expect_exit(game, 1, what="the play runner with no pictures")
+        check("Failed to load image: gfx/title.png" in game.stdout(),
+              "the game's message is not passed on: %r" % game.stdout())
+        log("play: a missing picture still fails (status 1) with the game's message")
