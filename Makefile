@@ -1,25 +1,43 @@
 # The two commands a new player or contributor needs:
-#   make play   set up, build and start the game
+#   make play   set up, build and start the game (the game and its data only)
 #   make test   set up, build and run every test (plain and sanitizer builds)
+# and the Debian package:
+#   make deb    build $(DEB_BUILD)/vorthane_VERSION_ARCH.deb
 
 BUILD     ?= build
 SAN_BUILD ?= build-sanitize
+DEB_BUILD ?= build-deb
 JOBS      ?= 2
 
-.PHONY: all setup build play test test-plain test-sanitize sanitize-build \
-        contact-sheet screenshots soak fuzz bench bench-callgrind clean
+.PHONY: all setup setup-tests setup-package game build play test test-plain \
+        test-sanitize sanitize-build contact-sheet screenshots soak fuzz bench \
+        bench-callgrind deb clean
 
 all: build
 
+# What building and playing the game needs, and what the tests need too.
 setup:
 	bash scripts/setup
 
-build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+setup-tests:
+	bash scripts/setup --tests
+
+setup-package:
+	bash scripts/setup --package
+
+# The player's build: the game, its generators and its data, no tests.
+game: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS)
 
-play: build
-	cd $(BUILD)/game && ./vorthane
+# Everything: the game, the tests and the tools only they use.
+build: setup-tests
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=ON
+	cmake --build $(BUILD) -j$(JOBS)
+
+# A quit from the title or closing screen (status 1) is a normal end of play.
+play: game
+	sh scripts/play $(BUILD)/game
 
 test: test-plain test-sanitize
 
@@ -31,8 +49,8 @@ test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench'
 	cd $(BUILD) && ctest --output-on-failure -L e2e --repeat until-pass:3
 
-sanitize-build: setup
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORTHANE_SANITIZE=ON
+sanitize-build: setup-tests
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORTHANE_SANITIZE=ON -DVORTHANE_TESTS=ON
 	cmake --build $(SAN_BUILD) -j$(JOBS)
 
 # The whole in-process suite again under AddressSanitizer, LeakSanitizer and
@@ -40,7 +58,7 @@ sanitize-build: setup
 test-sanitize: sanitize-build
 	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench'
 
-contact-sheet: build
+contact-sheet: game
 	cmake --build $(BUILD) --target contact-sheet
 
 screenshots: build
@@ -49,7 +67,7 @@ screenshots: build
 soak: build
 	cmake --build $(BUILD) --target soak-long
 
-fuzz: setup
+fuzz: build
 	cmake --build $(BUILD) --target fuzz-font
 
 # Frame cost per wave size beside the floor frame (tools/bench); the second
@@ -60,5 +78,14 @@ bench: build
 bench-callgrind: build
 	cmake --build $(BUILD) --target run-callgrind
 
+# The package is built in a tree of its own, for the /usr prefix and without
+# the tests.
+deb: setup-package
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=OFF \
+	      -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(DEB_BUILD) -j$(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	@ls $(DEB_BUILD)/vorthane_*.deb
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD)

@@ -1,6 +1,8 @@
 #include "text/Font.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -76,8 +78,9 @@ Font::Font(const char* directory, float red, float green, float blue, float alph
         return;
     }
     // Bytes past the end of the file count as 255, as fgetc's EOF would.
-    std::vector<std::uint8_t> coverage(pixelCount, 255);
-    (void)std::fread(coverage.data(), 1, pixelCount, raw.get());
+    std::vector<std::uint8_t> coverage(pixelCount);
+    const std::size_t read = std::fread(coverage.data(), 1, pixelCount, raw.get());
+    std::fill(coverage.begin() + static_cast<std::ptrdiff_t>(read), coverage.end(), std::uint8_t{255});
     raw.reset();
 
     const std::uint8_t r = colourByte(red);

@@ -2,6 +2,7 @@
 //
 //   artgen OUTDIR                          writes OUTDIR/gfx/...
 //   artgen --contact-sheet GAMEDIR SHEET   one PNG showing all of GAMEDIR/gfx
+//   artgen --icons DIR SIZE...             DIR/SIZExSIZE/apps/vorthane.png
 //
 // Everything is drawn here from code; the only outside input is the DejaVu
 // font file, for lettering and the glyph sheet.
@@ -16,6 +17,7 @@
 #include "Effects.h"
 #include "FontFace.h"
 #include "GlyphSheet.h"
+#include "Icon.h"
 #include "Pictures.h"
 #include "PngFile.h"
 #include "Terrain.h"
@@ -77,9 +79,19 @@ void generate(const std::filesystem::path& out)
     writeGlyphSheet(buildGlyphSheet(freeType, fontFile), font.string());
 }
 
+void writeIcons(const std::filesystem::path& out, const std::vector<std::string>& sizes)
+{
+    for (const std::string& size : sizes) {
+        const std::filesystem::path apps = out / (size + "x" + size) / "apps";
+        std::filesystem::create_directories(apps);
+        writeRgbaPng(gameIcon(std::stoi(size)), (apps / "vorthane.png").string());
+    }
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen --contact-sheet GAMEDIR SHEET.png\n");
+    std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen --contact-sheet GAMEDIR SHEET.png\n"
+                         "       artgen --icons DIR SIZE...\n");
     return 2;
 }
 
@@ -89,7 +101,11 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        if (args.size() == 1 && args[0] != "--contact-sheet") {
+        if (args.size() >= 3 && args[0] == "--icons") {
+            writeIcons(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+            return 0;
+        }
+        if (args.size() == 1 && args[0] != "--contact-sheet" && args[0] != "--icons") {
             generate(args[0]);
             return 0;
         }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Raster.h"
+
+// The menu icon: a tank seen from above, barrel up, on a rounded olive badge.
+// Laid out on a 16-unit grid so that at 16 pixels every edge falls on a pixel
+// and the tank still reads; larger sizes add tread marks, a hatch and shading.
+// The corners outside the badge are transparent.
+Raster gameIcon(int size);
