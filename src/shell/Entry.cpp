@@ -108,6 +108,7 @@ SDL_Surface* startUp()
         std::printf("Unable to set %dx%d video: %s\n", screenWidth, screenHeight, SDL_GetError());
         std::exit(1);
     }
+    catchDisplayLoss();
     if (openAudio() != 0) {
         startMusic();
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,20 @@ void armExitTimer()
     sigemptyset(&action.sa_mask);
     sigaction(SIGALRM, &action, nullptr);
     alarm(exitSeconds);
+}
+
+// Xlib's I/O error handler, taking a Display* the game never looks into.
+using DisplayLostHandler = int (*)(void*);
+using SetDisplayLostHandler = DisplayLostHandler (*)(DisplayLostHandler);
+
+int onDisplayLost(void*)
+{
+    // Nothing of SDL may run any more: its teardown would wait on the dead
+    // connection. Unflushed console output is lost with it.
+    static const char message[] = "The connection to the display was lost.\n";
+    const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+    static_cast<void>(ignored);
+    _exit(1);
 }
 
 } // namespace
@@ -88,6 +103,24 @@ void refuseInvisibleDisplay()
                     "X server)\n");
         std::exit(1);
     }
+}
+
+void catchDisplayLoss()
+{
+    // Looked up in the X library SDL has already loaded, if it has: the game
+    // itself does not link it, and on any other display system there is
+    // nothing to do.
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr) {
+        return;
+    }
+    auto setHandler =
+        reinterpret_cast<SetDisplayLostHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    if (setHandler != nullptr) {
+        setHandler(onDisplayLost);
+    }
+    // The library stays loaded: SDL holds it as well.
+    dlclose(xlib);
 }
 
 void boundExitTime()

@@ -25,9 +25,15 @@ void endIfSignalled();
 // no display ..." on the standard output and status 1. Call after SDL_Init.
 void refuseInvisibleDisplay();
 
-// Bounds the program's exit: when the display connection is lost, the X
-// library ends the program itself, and SDL's teardown at exit then waits for
-// the dead server for ever, at full speed. Registers SDL_Quit with atexit,
+// When the display connection is lost (a logout, a crashed or killed X
+// server), ends the program at once with status 1 and one line on standard
+// error, instead of the X library's exit, whose SDL teardown would wait on
+// the dead server. Call once the window is open.
+void catchDisplayLoss();
+
+// Bounds the program's exit, as a second line of defence: an exit from
+// inside a library while the display is gone would run SDL's teardown,
+// which waits for the dead server for ever, at full speed. Registers SDL_Quit with atexit,
 // wrapped in a timer: if it has not returned within a couple of seconds, the
 // process ends at once with status 1.
 void boundExitTime();

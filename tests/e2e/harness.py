@@ -254,7 +254,7 @@ class Game:
     """One run of the game in its own copy of the game folder."""
 
     def __init__(self, session, remove=(), audio="dummy", faketime=None, env=None,
-                 name="game"):
+                 name="game", stdout_closed=False):
         self.session = session
         self.folder = os.path.join(session.scratch, name)
         self._copy_game(remove)
@@ -283,9 +283,16 @@ class Game:
         environment.update(env or {})
         self.started = time.monotonic()
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            if stdout_closed:
+                # A pipe nobody reads from any more: writing to it raises SIGPIPE.
+                read_end, write_end = os.pipe()
+                os.close(read_end)
+                out = os.fdopen(write_end, "wb")
             self.process = subprocess.Popen(["./vorthane"], cwd=self.folder, env=environment,
                                             stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                             preexec_fn=_die_with_parent)
+            if stdout_closed:
+                out.close()
         self.window = None
 
     def _copy_game(self, remove):
@@ -313,6 +320,20 @@ class Game:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             raise Failure("the game did not end within %.1f s" % timeout)
+
+    def wait_exit_usage(self, timeout=10):
+        """Waits for the end; returns the status (negative: the signal) and
+        the CPU seconds the game used in all."""
+        end = time.monotonic() + timeout
+        while True:
+            pid, status, usage = os.wait4(self.process.pid, os.WNOHANG)
+            if pid != 0:
+                self.process.returncode = (-os.WTERMSIG(status) if os.WIFSIGNALED(status)
+                                           else os.WEXITSTATUS(status))
+                return self.process.returncode, usage.ru_utime + usage.ru_stime
+            if time.monotonic() > end:
+                raise Failure("the game did not end within %.1f s" % timeout)
+            time.sleep(0.01)
 
     def stdout(self):
         with open(self.stdout_path, "rb") as f:

@@ -7,6 +7,7 @@ what it measured, and ends with status 0 when every check held.
 """
 
 import os
+import signal
 import struct
 import sys
 import threading
@@ -628,6 +629,139 @@ def scenario_frame_rate(session):
     # measured for the record.
     rate = results[True]
     check(57 <= rate <= 63, "%.1f frames a second, expected 57 to 63" % rate)
+
+
+# ---------------------------------------------------------------------------
+# What a player's machine can throw at the game
+
+
+def wait_title(game, probe):
+    game.wait_window()
+    game.wait_picture(probe.title(), what="the title screen")
+
+
+def scenario_display_loss(session):
+    """The X server goes away under the game (a logout, a crash): the game
+    ends at once with status 1 and one line, and uses next to no CPU."""
+    for where in ("title", "wave"):
+        own = Session(session.game_dir, session.probe.path)
+        try:
+            game = own.start(faketime=CALM_TIME)
+            if where == "wave":
+                start_battle(game, own.probe)
+            else:
+                wait_title(game, own.probe)
+            before = game.cpu_seconds()
+            own.server.process.kill()
+            own.server.process.wait()
+            lost = time.monotonic()
+            status, usage = game.wait_exit_usage(5)
+            took = time.monotonic() - lost
+            check(status == 1, "display lost on the %s: status %s, standard error %r"
+                  % (where, status, game.stderr()))
+            cpu = usage - before
+            check(cpu < 0.5, "display lost on the %s: %.2f s of CPU before the end" % (where, cpu))
+            check(game.stderr() == "The connection to the display was lost.\n",
+                  "display lost on the %s: standard error %r" % (where, game.stderr()))
+            log("display loss (%s): ended with status 1 in %.2f s, %.2f s of CPU after the loss"
+                % (where, took, cpu))
+        finally:
+            own.__exit__(None, None, None)
+
+
+def scenario_signals(session):
+    """SIGTERM, SIGINT and SIGHUP end the game promptly on every screen, by
+    that signal; a closed standard output does not kill it."""
+    probe = session.probe
+
+    def on_title(game):
+        wait_title(game, probe)
+
+    def in_wave(game):
+        start_battle(game, probe)
+
+    def in_pause(game):
+        start_battle(game, probe)
+        game.key("Pause")
+        time.sleep(0.3)
+
+    def on_closing(game):
+        start_battle(game, probe)
+        game.key("Escape")
+        read_closing(game, probe)
+
+    cases = [("title", on_title, signal.SIGTERM), ("wave", in_wave, signal.SIGTERM),
+             ("wave", in_wave, signal.SIGINT), ("wave", in_wave, signal.SIGHUP),
+             ("pause", in_pause, signal.SIGINT), ("closing", on_closing, signal.SIGHUP)]
+    for where, reach, number in cases:
+        game = session.start(faketime=CALM_TIME)
+        reach(game)
+        os.kill(game.pid(), number)
+        sent = time.monotonic()
+        status = game.wait_exit(3)
+        took = time.monotonic() - sent
+        check(status == -number, "%s on the %s: status %s, expected death by the signal; "
+              "stderr %r" % (signal.Signals(number).name, where, status, game.stderr()))
+        log("signals: %s on the %s screen ended the game in %.2f s"
+            % (signal.Signals(number).name, where, took))
+        session.games.remove(game)
+
+    # No audio device and nobody reading the console: the audio message
+    # goes nowhere, and the game plays on.
+    game = session.start(audio="nosuchdriver", faketime=CALM_TIME, stdout_closed=True)
+    play_through(game, probe)
+    log("signals: with standard output a closed pipe and no audio the game played to the end")
+
+
+def scenario_pause_release(session):
+    """A key let go during the pause stops its control; one held across the
+    pause keeps it (the wave scenario checks that)."""
+    probe = session.probe
+    game = session.start(faketime=CALM_TIME, remove=music_files(session.game_dir))
+    start_battle(game, probe)
+    face_right(game)
+    game.key_down("Up")
+    time.sleep(0.3)
+    game.key("Pause")
+    time.sleep(0.2)
+    game.key_up("Up")
+    time.sleep(0.1)
+    game.key("a")
+    time.sleep(0.3)
+    first, _ = view_position(game, probe)
+    time.sleep(0.5)
+    second, _ = view_position(game, probe)
+    check(first == second, "the tank drove on by itself after the pause (view x %d, then %d)"
+          % (first, second))
+    log("pause release: Up let go during the pause; afterwards the view stays at x %d" % first)
+    game.key("Escape")
+    read_closing(game, probe)
+    game.key("Return")
+    expect_exit(game, 0)
+
+
+def scenario_outcome_keys(session):
+    """Keys pressed during the defeat picture are dropped: the score screen
+    appears and waits for a key of its own."""
+    probe = session.probe
+    lose = probe.picture("gfx/lose.png")
+    game = session.start(faketime=DEFEAT_TIME, remove=music_files(session.game_dir))
+    start_battle(game, probe)
+    game.key_down("space")
+    game.wait_picture(lose, timeout=DEFEAT_LIMIT, what="the defeat picture")
+    game.key_up("space")
+    for name in ("Return", "a", "space", "Up"):
+        game.key(name)
+        time.sleep(0.1)
+    score, rank = read_closing(game, probe, timeout=6)
+    time.sleep(1.0)
+    check(game.running(), "the score screen ended by itself (status %s) after keys pressed "
+          "during the defeat picture" % game.process.returncode)
+    read_closing(game, probe, timeout=1)
+    game.key("Return")
+    expect_exit(game, 0)
+    log("outcome keys: keys pressed during the defeat picture were dropped; the score "
+        "screen (score %d, %s) waited for its own key" % (score, rank))
 
 
 def main():
