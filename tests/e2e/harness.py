@@ -339,6 +339,13 @@ class Game:
         with open(self.stdout_path, "rb") as f:
             return f.read().decode(errors="replace")
 
+    def sanitizer_report(self):
+        text = self.stderr()
+        for marker in ("Sanitizer", "runtime error:"):
+            if marker in text:
+                return text
+        return ""
+
     def stderr(self):
         with open(self.stderr_path, "rb") as f:
             return f.read().decode(errors="replace")
@@ -470,6 +477,15 @@ class Session:
     def __exit__(self, kind, value, trace):
         for game in self.games:
             game.kill()
+        if kind is None:
+            # An instrumented game reports on standard error and may still
+            # have passed every check of its scenario.
+            for game in self.games:
+                report = game.sanitizer_report()
+                if report:
+                    self.server.stop()
+                    raise Failure("%s: sanitizer report on standard error:\n%s"
+                                  % (game.folder, report))
         self.server.stop()
         if kind is None:
             shutil.rmtree(self.scratch, ignore_errors=True)

@@ -447,9 +447,19 @@ def scenario_defeat(session):
                          remove=["gfx/lose.png"] + music_files(session.game_dir))
     start_battle(game, probe)
     expect_exit(game, 1, timeout=DEFEAT_LIMIT, what="the defeat without gfx/lose.png")
-    check(game.stderr() == "Failed to load image: gfx/lose.png  Bailing out.\n",
+    check(is_load_failure(game.stderr(), "gfx/lose.png", game.folder),
           "standard error: %r" % game.stderr())
     log("defeat: without gfx/lose.png the same defeat ends with its message and status 1")
+
+
+def is_load_failure(stderr, name, folder):
+    """loadImage's message for `name`, then its reason and the working folder."""
+    lines = stderr.split("\n")
+    return (len(lines) == 3 and lines[2] == "" and
+            lines[0] == "Failed to load image: %s  Bailing out." % name and
+            lines[1].startswith("Reason: No such file or directory; working folder: ") and
+            os.path.realpath(lines[1].split("; working folder: ", 1)[1]) ==
+            os.path.realpath(folder))
 
 
 def image_names():
@@ -475,10 +485,9 @@ def run_missing_image(session, removed, reported):
         game.wait_picture(session.probe.title(), what="the title screen")
         game.key("Return")
     code = game.wait_exit(10)
-    expected = "Failed to load image: %s  Bailing out.\n" % reported
-    check(code == 1 and game.stderr() == expected,
-          "without %s: status %s, standard error %r; expected status 1 and %r"
-          % (", ".join(removed), code, game.stderr(), expected))
+    check(code == 1 and is_load_failure(game.stderr(), reported, game.folder),
+          "without %s: status %s, standard error %r; expected status 1 and the message for %s"
+          % (", ".join(removed), code, game.stderr(), reported))
     session.games.remove(game)
 
 
@@ -704,6 +713,7 @@ def scenario_signals(session):
               "stderr %r" % (signal.Signals(number).name, where, status, game.stderr()))
         log("signals: %s on the %s screen ended the game in %.2f s"
             % (signal.Signals(number).name, where, took))
+        check(not game.sanitizer_report(), "sanitizer report: %s" % game.sanitizer_report())
         session.games.remove(game)
 
     # No audio device and nobody reading the console: the audio message
