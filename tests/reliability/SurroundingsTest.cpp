@@ -23,7 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Run {
+struct GameRun {
     pid_t pid = -1;
     std::string outPath;
 };
@@ -31,10 +31,10 @@ struct Run {
 // Starts the game in the build's game folder with the environment changed
 // as given (an empty value removes the variable). Standard output goes to a
 // file, or to a pipe whose reading end is already closed.
-Run startGame(const std::map<std::string, std::string>& changes, bool closedStdout,
+GameRun startGame(const std::map<std::string, std::string>& changes, bool closedStdout,
               const testing_support::ScratchDir& scratch)
 {
-    Run run;
+    GameRun run;
     run.outPath = scratch.path() + "/stdout.txt";
     int pipeEnds[2] = {-1, -1};
     if (closedStdout) {
@@ -135,7 +135,7 @@ TEST(NoDisplay, EndsWithOneMessageUnlessADriverWasNamed)
         const testing_support::ScratchDir scratch;
         auto environment = c.environment;
         environment["SDL_AUDIODRIVER"] = "dummy";
-        const Run run = startGame(environment, false, scratch);
+        const GameRun run = startGame(environment, false, scratch);
         const int status = waitFor(run.pid, 20);
         ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 1)
             << describe(status);
@@ -145,7 +145,7 @@ TEST(NoDisplay, EndsWithOneMessageUnlessADriverWasNamed)
     // A driver the player named is used, invisible or not: the game starts
     // and waits at its title.
     const testing_support::ScratchDir scratch;
-    const Run run = startGame({{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "offscreen"},
+    const GameRun run = startGame({{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "offscreen"},
                                {"SDL_AUDIODRIVER", "dummy"}},
                               false, scratch);
     std::this_thread::sleep_for(titleTime);
@@ -161,7 +161,7 @@ TEST(TerminationSignals, EndTheGameOnTheTitleByThatSignal)
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(number));
         const testing_support::ScratchDir scratch;
-        const Run run = startGame({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
+        const GameRun run = startGame({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
                                   false, scratch);
         std::this_thread::sleep_for(titleTime);
         kill(run.pid, number);
@@ -176,7 +176,7 @@ TEST(ClosedConsole, TheAudioMessageIntoABrokenPipeDoesNotKillTheGame)
     const testing_support::ScratchDir scratch;
     // No audio driver that can start: the game prints its message to a pipe
     // nobody reads.
-    const Run run = startGame({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "nosuchdriver"}},
+    const GameRun run = startGame({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "nosuchdriver"}},
                               true, scratch);
     std::this_thread::sleep_for(titleTime);
     int status = 0;
