@@ -280,6 +280,12 @@ class Game:
             environment["LD_PRELOAD"] = LIBFAKETIME
             environment["FAKETIME"] = faketime
             environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
+        # Settings meant for the game alone (a sanitizer build's options,
+        # which the helper programs run without).
+        prefix = "VORTHANE_E2E_GAME_"
+        for name, value in os.environ.items():
+            if name.startswith(prefix):
+                environment[name[len(prefix):]] = value
         environment.update(env or {})
         self.started = time.monotonic()
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
