@@ -113,6 +113,25 @@ std::string fileText(const std::string& path)
     return text;
 }
 
+// True once the process catches `number` with a handler of its own (its
+// SigCgt mask in /proc), polled for up to ten seconds.
+bool catches(pid_t pid, int number)
+{
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < end) {
+        const std::string status = fileText("/proc/" + std::to_string(pid) + "/status");
+        const std::size_t at = status.find("SigCgt:");
+        if (at != std::string::npos) {
+            const unsigned long long mask = std::strtoull(status.c_str() + at + 7, nullptr, 16);
+            if ((mask >> (number - 1)) & 1u) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 // Long enough for the game to reach its title on the dummy driver on a busy
 // machine; the test only needs it to be waiting there.
 constexpr auto titleTime = std::chrono::milliseconds(2500);
@@ -163,6 +182,9 @@ TEST(TerminationSignals, EndTheGameOnTheTitleByThatSignal)
         const testing_support::ScratchDir scratch;
         const GameRun run = startGame({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
                                   false, scratch);
+        // Sent only once a handler is in place, or the default action would
+        // pass the test whatever the game does with the signal.
+        ASSERT_TRUE(catches(run.pid, number));
         std::this_thread::sleep_for(titleTime);
         kill(run.pid, number);
         const int status = waitFor(run.pid, 3);
@@ -178,6 +200,7 @@ TEST(ClosedConsole, TheAudioMessageIntoABrokenPipeDoesNotKillTheGame)
     // nobody reads.
     const GameRun run = startGame({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "nosuchdriver"}},
                               true, scratch);
+    ASSERT_TRUE(catches(run.pid, SIGTERM));
     std::this_thread::sleep_for(titleTime);
     int status = 0;
     ASSERT_EQ(waitpid(run.pid, &status, WNOHANG), 0) << "the game ended: " << describe(status);
