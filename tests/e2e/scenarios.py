@@ -37,6 +37,12 @@ DEFEAT_LIMIT = 60
 # drifts from run to run, but it still starts from these positions.
 CALM_TIME = "2024-01-01 00:01:48"
 
+# How soon a quit must have ended the game. An instrumented game (the
+# sanitizer build, whose settings the harness passes on) also checks its
+# whole heap for leaks on the way out.
+SANITIZED = any(name.startswith("VORTHANE_E2E_GAME_") for name in os.environ)
+EXIT_LIMIT = 3.0 if SANITIZED else 1.0
+
 PLAYER_SPEED = 3        # pixels a frame off the road
 VIEW_Y_AT_START = 30    # the view follows it: 300 - 540 / 2
 
@@ -240,8 +246,8 @@ def scenario_title_keys(session):
     game.wait_window()
     game.wait_picture(expected_title, what="the title screen")
     game.request_close()
-    took = expect_exit(game, 1, timeout=3, what="closing the window on the title")
-    check(took < 1.0, "closing the window on the title took %.2f s" % took)
+    took = expect_exit(game, 1, timeout=EXIT_LIMIT + 2, what="closing the window on the title")
+    check(took < EXIT_LIMIT, "closing the window on the title took %.2f s" % took)
     log("title keys: closing the window on the title ends with status 1 in %.2f s" % took)
 
     # During a wave closing the window is the same as Escape: the closing
@@ -251,8 +257,8 @@ def scenario_title_keys(session):
     game.request_close()
     score, rank = read_closing(game, probe, timeout=2.5)
     game.request_close()
-    took = expect_exit(game, 1, timeout=3, what="closing the window on the closing screen")
-    check(took < 1.0, "closing the window on the closing screen took %.2f s" % took)
+    took = expect_exit(game, 1, timeout=EXIT_LIMIT + 2, what="closing the window on the closing screen")
+    check(took < EXIT_LIMIT, "closing the window on the closing screen took %.2f s" % took)
     log("title keys: closing the window during the wave shows the closing screen (score %d, "
         "%s); closing it there ends with status 1 in %.2f s" % (score, rank, took))
 
@@ -265,8 +271,8 @@ def scenario_title_keys(session):
         game.key("Pause")
         time.sleep(0.3)
         leave(game)
-        took = expect_exit(game, 1, timeout=3, what="%s during the pause" % what)
-        check(took < 1.0, "%s during the pause took %.2f s to end the game" % (what, took))
+        took = expect_exit(game, 1, timeout=EXIT_LIMIT + 2, what="%s during the pause" % what)
+        check(took < EXIT_LIMIT, "%s during the pause took %.2f s to end the game" % (what, took))
         log("title keys: %s during the pause ends with status 1 in %.2f s" % (what, took))
 
 
