@@ -101,6 +101,7 @@ void refuseInvisibleDisplay()
         std::strcmp(driver, "offscreen") == 0) {
         std::printf("Unable to init SDL: no display (DISPLAY is not set or names no running "
                     "X server)\n");
+        std::fflush(stdout);
         std::exit(1);
     }
 }

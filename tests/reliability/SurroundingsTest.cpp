@@ -43,6 +43,11 @@ GameRun startGame(const std::map<std::string, std::string>& changes, bool closed
     }
     run.pid = fork();
     if (run.pid == 0) {
+        // An instrumented game unwinds slowly on every allocation, so that
+        // its leak suppressions can see the library functions they name.
+        if (const char* options = std::getenv("ASAN_OPTIONS")) {
+            setenv("ASAN_OPTIONS", (std::string(options) + ":fast_unwind_on_malloc=0").c_str(), 1);
+        }
         for (const auto& [name, value] : changes) {
             if (value.empty()) {
                 unsetenv(name.c_str());
@@ -159,6 +164,8 @@ TEST(NoDisplay, EndsWithOneMessageUnlessADriverWasNamed)
         ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 1)
             << describe(status);
         EXPECT_EQ(fileText(run.outPath), message);
+        const std::string errors = fileText(scratch.path() + "/stderr.txt");
+        EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     }
 
     // A driver the player named is used, invisible or not: the game starts
