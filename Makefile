@@ -54,9 +54,11 @@ sanitize-build: setup-tests
 	cmake --build $(SAN_BUILD) -j$(JOBS)
 
 # The whole in-process suite again under AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then the instrumented game in a real window
+# (the scenarios that drive its screens and input).
 test-sanitize: sanitize-build
 	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench'
+	cd $(SAN_BUILD) && ctest --output-on-failure -L e2e --repeat until-pass:3
 
 contact-sheet: game
 	cmake --build $(BUILD) --target contact-sheet

@@ -1,7 +1,11 @@
 #include "assets/Audio.h"
 
+#include "assets/DataFile.h"
+#include "assets/MusicCheck.h"
+
 #include <atomic>
 #include <cstdio>
+#include <unistd.h>
 
 int audioFrequency = 22050;
 std::uint16_t audioFormat = AUDIO_S16LSB;
@@ -27,7 +31,34 @@ void onMusicFinished() noexcept
 
 Mix_Chunk* loadChunk(const char* name)
 {
-    return Mix_LoadWAV_RW(SDL_RWFromFile(name, "rb"), 1);
+    SDL_RWops* file = openDataRW(name);
+    return file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
+}
+
+// A file the mixer's own WAV loader would crash or hang on counts as missing.
+Mix_Music* loadMusic(const char* name)
+{
+    const int fd = openDataFile(name);
+    if (fd < 0) {
+        return nullptr;
+    }
+    if (!musicFileIsSound(fd)) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(fd, "rb");
+    if (stream == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    SDL_RWops* file = SDL_RWFromFP(stream, 1);
+    if (file == nullptr) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    // The format is recognised from the content, whatever the name; the
+    // music keeps the stream and closes it when it is freed.
+    return Mix_LoadMUSType_RW(file, MUS_NONE, 1);
 }
 
 } // namespace
@@ -42,9 +73,9 @@ int openAudio()
     Mix_QuerySpec(&audioFrequency, &audioFormat, &audioChannels);
     explosionSound = loadChunk("snd/explosion.wav");
     shotSound = loadChunk("snd/shot.wav");
-    music = Mix_LoadMUS("snd/myMusic");
+    music = loadMusic("snd/myMusic");
     if (music == nullptr) {
-        music = Mix_LoadMUS("snd/oranges.xm");
+        music = loadMusic("snd/oranges.xm");
     }
     Mix_VolumeMusic(65);
     if (shotSound != nullptr) {

@@ -4,8 +4,9 @@
 
 // Loads a picture relative to the working directory. Never returns without
 // one: a file that cannot be loaded prints "Failed to load image: NAME  Bailing
-// out." on standard error and ends the program with status 1. The caller owns
-// the surface.
+// out." and a line "Reason: WHY; working folder: FOLDER" on standard error and
+// ends the program with status 1. A file that is not a regular file (a pipe,
+// a device, a folder) counts as missing. The caller owns the surface.
 SDL_Surface* loadImage(const char* name);
 
 // Makes pure white (255, 255, 255) transparent when the image is blitted.

@@ -3,6 +3,7 @@
 #include "assets/Audio.h"
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
+#include "battle/Screenshot.h"
 #include "shell/KeyWait.h"
 
 #include <cstdio>
@@ -235,17 +236,17 @@ void Battle::releaseKey(SDLKey key)
 
 void Battle::saveScreenshot()
 {
-    // A file that cannot be opened is no reason to stop the game.
-    SDL_RWops* file = SDL_RWFromFile("out.bmp", "wb");
-    if (file != nullptr) {
-        SDL_SaveBMP_RW(screen, file, 1);
-    }
+    // A picture that cannot be saved is no reason to stop the game: the
+    // failure is reported and the game goes on.
+    ::saveScreenshot(screen, "out.bmp");
 }
 
 void Battle::pause()
 {
     event.type = SDL_NOEVENT;
-    waitForKey(event);
+    // A key let go during the pause stops its control: otherwise the tank
+    // would drive on by itself until that key was pressed and released again.
+    waitForKey(event, [this](SDLKey key) { releaseKey(key); });
     // Of the key that ends the pause only a space counts: it starts firing.
     if (event.key.keysym.sym == SDLK_SPACE) {
         fire = true;

@@ -55,17 +55,20 @@ void Viewport::compose()
     SDL_Rect whole = rectAt(0, 0, width, height);
     SDL_FillRect(battlefield, &whole, SDL_MapRGB(battlefield->format, 0, 0, 0));
 
-    // Positions step as 16-bit coordinates, as the blit rectangle holds them.
+    // Positions count in int: a 16-bit counter stepped by a tile 32768 or
+    // more pixels tall wraps and never reaches the edge. Every position
+    // that is blitted lies inside the battlefield, so it fits the blit's
+    // 16-bit rectangle.
     loadTile("gfx/map/grass.png");
-    for (Sint16 y = 0; y < height; y = static_cast<Sint16>(y + tile->h)) {
-        for (Sint16 x = 0; x < width; x = static_cast<Sint16>(x + tile->w)) {
+    for (int y = 0; y < height; y += tile->h) {
+        for (int x = 0; x < width; x += tile->w) {
             blitTile(x, y);
         }
     }
     releaseTile();
 
     loadTile("gfx/map/road.png");
-    for (Sint16 y = 0; y < height; y = static_cast<Sint16>(y + tile->h)) {
+    for (int y = 0; y < height; y += tile->h) {
         blitTile(roadX, y);
     }
     releaseTile();
@@ -83,12 +86,12 @@ void Viewport::compose()
     loadTile("gfx/map/barbedWire.png");
     const int pieceWidth = tile->w;
     if (width - pieceWidth > 0) {
-        Sint16 x = 0;
+        int x = 0;
         do {
             if (x < roadGapFirst || x > roadGapLast) {
                 blitTile(x, wireY);
             }
-            x = static_cast<Sint16>(x + pieceWidth);
+            x += pieceWidth;
         } while (x < width - pieceWidth);
     }
     releaseTile();

@@ -8,6 +8,7 @@
 #include "shell/KeyWait.h"
 #include "shell/Presentation.h"
 #include "shell/RankTitle.h"
+#include "shell/Safeguards.h"
 #include "text/Font.h"
 
 #include <cstdio>
@@ -55,6 +56,7 @@ void holdFor(Uint32 milliseconds)
 {
     const Uint32 start = SDL_GetTicks();
     while (SDL_GetTicks() - start < milliseconds) {
+        endIfSignalled();
         serviceMusic();
         // Often enough for the music's restart, seldom enough to cost nothing.
         SDL_Delay(30);
@@ -71,6 +73,16 @@ void firstPoll(SDL_Event& event)
     }
 }
 
+// Removes the key events queued so far and leaves every other event (a close
+// request above all) where it is.
+void dropPendingKeys()
+{
+    SDL_PumpEvents();
+    SDL_Event keys[16];
+    while (SDL_PeepEvents(keys, 16, SDL_GETEVENT, SDL_KEYDOWNMASK | SDL_KEYUPMASK) > 0) {
+    }
+}
+
 void askForVerticalSync()
 {
     // Honoured by sdl12-compat; the player's own setting wins.
@@ -83,13 +95,15 @@ SDL_Surface* startUp()
 {
     askForVerticalSync();
     choosePresentation(probeDisplay());
+    installSignalHandlers();
     // SDL over SDL2 refuses the whole start when no audio driver can run;
     // the game is still worth playing in silence, so try video alone.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::printf("Unable to init SDL: %s\n", SDL_GetError());
         std::exit(1);
     }
-    std::atexit(SDL_Quit);
+    boundExitTime();
+    refuseInvisibleDisplay();
 
     SDL_Surface* screen =
         SDL_SetVideoMode(screenWidth, screenHeight, screenDepth, SDL_HWSURFACE | SDL_DOUBLEBUF);
@@ -97,6 +111,7 @@ SDL_Surface* startUp()
         std::printf("Unable to set %dx%d video: %s\n", screenWidth, screenHeight, SDL_GetError());
         std::exit(1);
     }
+    catchDisplayLoss();
     if (openAudio() != 0) {
         startMusic();
     }
@@ -142,6 +157,7 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
             SDL_Flip(screen);
             pacer.wait();
             serviceMusic();
+            endIfSignalled();
         }
         if (battle.playerHealth() <= 0 || enemyCount > lastWave) {
             return false;
@@ -166,6 +182,9 @@ void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, boo
         SDL_BlitSurface(outcome.get(), nullptr, screen, nullptr);
         SDL_Flip(screen);
         holdFor(outcomeMilliseconds);
+        // A player still firing when the battle ends would otherwise end
+        // the program with the first key of the score screen, unseen.
+        dropPendingKeys();
     }
 
     fillScreen(screen, 0);

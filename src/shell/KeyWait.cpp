@@ -1,36 +1,29 @@
 #include "shell/KeyWait.h"
 
 #include "assets/Audio.h"
+#include "shell/Safeguards.h"
 
 #include <cstdlib>
 
 namespace {
 
-// How long a wait sleeps between looks at the event queue: a key is answered
-// within this and one look.
-constexpr Uint32 lookEveryMilliseconds = 30;
-
-// SDL_WaitEvent under the compatibility layer looks every 10 ms, which with
-// the X connection pumped each time costs a waiting screen about 1% of a
-// core; a third as many looks still answers a key well within 50 ms.
-int waitForEventCheaply(SDL_Event& event)
-{
-    while (SDL_PollEvent(&event) == 0) {
-        SDL_Delay(lookEveryMilliseconds);
-    }
-    return 1;
-}
+// How long a wait sleeps between looks at the event queue. SDL 1.2's own
+// blocking wait looks every 10 ms, which with the X connection pumped each
+// time costs a waiting screen about 1% of a core; a third as many looks still
+// answers a key well within 50 ms, and polling here rather than blocking in
+// SDL lets a termination signal end the wait.
+constexpr Uint32 pollMilliseconds = 30;
 
 } // namespace
 
-void waitForKey(SDL_Event& event)
+void waitForKey(SDL_Event& event, const std::function<void(SDLKey)>& onRelease)
 {
     while (event.type != SDL_KEYDOWN) {
+        endIfSignalled();
         serviceMusic();
-        if (waitForEventCheaply(event) == 0) {
-            // A broken queue must not turn the wait into a busy loop.
+        if (SDL_PollEvent(&event) == 0) {
             event.type = SDL_NOEVENT;
-            SDL_Delay(10);
+            SDL_Delay(pollMilliseconds);
             continue;
         }
         if (event.type == SDL_QUIT) {
@@ -38,6 +31,9 @@ void waitForKey(SDL_Event& event)
         }
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
             std::exit(1);
+        }
+        if (event.type == SDL_KEYUP && onRelease) {
+            onRelease(event.key.keysym.sym);
         }
     }
 }

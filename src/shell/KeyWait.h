@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 // Returns once the event record holds a key press: at once if it already does,
 // otherwise after the next press of a key other than Escape. A quit event or
-// an Escape press read here ends the program with status 1. Sleeps on the
-// event queue rather than spinning, and keeps the music going meanwhile.
-void waitForKey(SDL_Event& event);
+// an Escape press read here ends the program with status 1, and so does a
+// termination signal (by that signal). Sleeps between polls of the event
+// queue rather than spinning, and keeps the music going meanwhile. Every key
+// release read during the wait is passed to `onRelease` when one is given.
+void waitForKey(SDL_Event& event, const std::function<void(SDLKey)>& onRelease = {});

@@ -1,5 +1,7 @@
 #include "text/Font.h"
 
+#include "assets/DataFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -18,7 +20,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 File openFontFile(const char* directory, const char* name)
 {
     const std::string path = std::string(directory) + "/" + name;
-    return File(std::fopen(path.c_str(), "rb"));
+    return File(openDataStream(path.c_str()));
 }
 
 // The colour arguments are 0 or 1; negating the truncated value and keeping

@@ -73,7 +73,7 @@ TEST_P(LoadImageFailure, EndsTheProgramNamingTheFile)
 {
     const std::string& file = GetParam().file;
     EXPECT_EXIT(loadInChild(file), testing::ExitedWithCode(1),
-                exactly("Failed to load image: " + file + "  Bailing out.\n"));
+                "^" + child_process::loadFailureLines(file) + "$");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadImageFailure, testing::ValuesIn(missingCases),

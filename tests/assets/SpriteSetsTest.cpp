@@ -162,8 +162,8 @@ TEST_P(SpriteSetsMissingFile, StopsAtTheFirstInLoadOrder)
 {
     const MissingCase& missing = GetParam();
     EXPECT_EXIT(loadWithFilesMissing(missing), testing::ExitedWithCode(1),
-                exactly("Failed to load image: " + missing.reported + "  Bailing out.\nloaded " +
-                        missing.loaded + "\n"));
+                "^" + child_process::loadFailureLines(missing.reported) +
+                    exactly("loaded " + missing.loaded + "\n").substr(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpriteSetsMissingFile, testing::ValuesIn(missingCases),

@@ -173,9 +173,19 @@ TEST_F(EntryTest, DestroyedPlayerEndsTheBattleWithTheDefeatPicture)
     std::vector<bool> loseShown;
     flip_hook::listen([&loseShown](SDL_Surface* shown) {
         loseShown.push_back(allOneColour(shown, 0x2828C8u));
+        // A key pressed once the score screen is up ends it.
+        if (loseShown.size() == 2) {
+            pushKey(SDLK_b, true);
+        }
     });
+    // Still firing as the battle ends: keys of the outcome picture are
+    // dropped, so the score screen waits for a key of its own.
+    pushKey(SDLK_SPACE, true);
+    pushKey(SDLK_SPACE, false);
     pushKey(SDLK_a, true);
     showClosing(screen, titleFont, *battle, false);
+    SDL_Event left;
+    EXPECT_FALSE(nextEvent(left)) << "the score screen ended on a key of the outcome picture";
     EXPECT_EQ(loseShown, (std::vector<bool>{true, false}));
 }
 
@@ -200,9 +210,19 @@ TEST_F(EntryTest, PlayerAndLastEnemyDestroyedTogetherIsAVictory)
     std::vector<bool> winShown;
     flip_hook::listen([&winShown](SDL_Surface* shown) {
         winShown.push_back(allOneColour(shown, 0xC82828u));
+        // A key pressed once the score screen is up ends it.
+        if (winShown.size() == 2) {
+            pushKey(SDLK_b, true);
+        }
     });
+    // Still firing as the battle ends: keys of the outcome picture are
+    // dropped, so the score screen waits for a key of its own.
+    pushKey(SDLK_SPACE, true);
+    pushKey(SDLK_SPACE, false);
     pushKey(SDLK_a, true);
     showClosing(screen, titleFont, *battle, false);
+    SDL_Event left;
+    EXPECT_FALSE(nextEvent(left)) << "the score screen ended on a key of the outcome picture";
     EXPECT_EQ(winShown, (std::vector<bool>{true, false}));
 }
 

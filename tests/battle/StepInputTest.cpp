@@ -517,27 +517,63 @@ INSTANTIATE_TEST_SUITE_P(
                       ResumeCase{"pause", SDLK_PAUSE, {0, 0, false}}),
     [](const ::testing::TestParamInfo<ResumeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(StepInputTest, ReleasesDuringThePauseAreLost)
+// Up, space and Right are held when the pause starts; what happens to them
+// during the pause decides what is on afterwards.
+struct PauseReleaseCase {
+    const char* name;
+    std::vector<Input> duringPause;
+    Requests after;
+};
+
+void PrintTo(const PauseReleaseCase& c, std::ostream* out)
 {
-    push(down(SDLK_UP));
-    battle->step();
-    push(down(SDLK_SPACE));
-    battle->step();
+    *out << c.name;
+}
+
+class PauseReleaseTest : public BattleTest,
+                         public ::testing::WithParamInterface<PauseReleaseCase> {
+};
+
+TEST_P(PauseReleaseTest, AKeyLetGoDuringThePauseIsOffAfterIt)
+{
+    const PauseReleaseCase& c = GetParam();
+    for (SDLKey held : {SDLK_UP, SDLK_SPACE, SDLK_RIGHT}) {
+        push(down(held));
+        battle->step();
+    }
+    ASSERT_EQ(battle->throttle, 3);
     push(down(SDLK_PAUSE));
-    push(up(SDLK_UP));
-    push(up(SDLK_SPACE));
+    for (const Input& input : c.duringPause) {
+        push(input);
+    }
     push(down(SDLK_a));
     battle->step();
-    EXPECT_EQ(battle->throttle, 3);
-    EXPECT_TRUE(battle->fire);
+    EXPECT_EQ(battle->throttle, c.after.throttle);
+    EXPECT_EQ(battle->turn, c.after.turn);
+    EXPECT_EQ(battle->fire, c.after.fire);
+    // Nothing changes by itself in the frames that follow.
     battle->step();
-    EXPECT_EQ(battle->throttle, 3);
-    EXPECT_TRUE(battle->fire);
-    // Pressed and released again, the key lets go.
-    push(up(SDLK_UP));
-    battle->step();
-    EXPECT_EQ(battle->throttle, 0);
+    EXPECT_EQ(battle->throttle, c.after.throttle);
+    EXPECT_EQ(battle->turn, c.after.turn);
+    EXPECT_EQ(battle->fire, c.after.fire);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pause, PauseReleaseTest,
+    ::testing::Values(
+        PauseReleaseCase{"allHeld", {}, {3, 1, true}},
+        PauseReleaseCase{"upLetGo", {up(SDLK_UP)}, {0, 1, true}},
+        PauseReleaseCase{"spaceLetGo", {up(SDLK_SPACE)}, {3, 1, false}},
+        PauseReleaseCase{"rightLetGo", {up(SDLK_RIGHT)}, {3, 0, true}},
+        PauseReleaseCase{"allLetGo", {up(SDLK_UP), up(SDLK_RIGHT), up(SDLK_SPACE)}, {0, 0, false}},
+        // Releases of keys whose controls are not on change nothing.
+        PauseReleaseCase{"downAndLeftLetGo", {up(SDLK_DOWN), up(SDLK_LEFT)}, {3, 1, true}},
+        // A press during the pause is lost, so a key let go and pressed
+        // again there stays off.
+        PauseReleaseCase{"upLetGoAndPressed", {up(SDLK_UP), down(SDLK_UP)}, {0, 1, true}}),
+    [](const ::testing::TestParamInfo<PauseReleaseCase>& info) {
+        return std::string(info.param.name);
+    });
 
 struct PauseExit {
     const char* name;

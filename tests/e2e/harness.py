@@ -256,7 +256,7 @@ class Game:
     """One run of the game in its own copy of the game folder."""
 
     def __init__(self, session, remove=(), audio="dummy", faketime=None, env=None,
-                 name="game"):
+                 name="game", stdout_closed=False):
         self.session = session
         self.folder = os.path.join(session.scratch, name)
         self._copy_game(remove)
@@ -282,12 +282,25 @@ class Game:
             environment["LD_PRELOAD"] = LIBFAKETIME
             environment["FAKETIME"] = faketime
             environment["FAKETIME_DONT_FAKE_MONOTONIC"] = "1"
+        # Settings meant for the game alone (a sanitizer build's options,
+        # which the helper programs run without).
+        prefix = "VORTHANE_E2E_GAME_"
+        for name, value in os.environ.items():
+            if name.startswith(prefix):
+                environment[name[len(prefix):]] = value
         environment.update(env or {})
         self.started = time.monotonic()
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            if stdout_closed:
+                # A pipe nobody reads from any more: writing to it raises SIGPIPE.
+                read_end, write_end = os.pipe()
+                os.close(read_end)
+                out = os.fdopen(write_end, "wb")
             self.process = subprocess.Popen(["./vorthane"], cwd=self.folder, env=environment,
                                             stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                             preexec_fn=_die_with_parent)
+            if stdout_closed:
+                out.close()
         self.window = None
 
     def _copy_game(self, remove):
@@ -316,9 +329,30 @@ class Game:
         except subprocess.TimeoutExpired:
             raise Failure("the game did not end within %.1f s" % timeout)
 
+    def wait_exit_usage(self, timeout=10):
+        """Waits for the end; returns the status (negative: the signal) and
+        the CPU seconds the game used in all."""
+        end = time.monotonic() + timeout
+        while True:
+            pid, status, usage = os.wait4(self.process.pid, os.WNOHANG)
+            if pid != 0:
+                self.process.returncode = (-os.WTERMSIG(status) if os.WIFSIGNALED(status)
+                                           else os.WEXITSTATUS(status))
+                return self.process.returncode, usage.ru_utime + usage.ru_stime
+            if time.monotonic() > end:
+                raise Failure("the game did not end within %.1f s" % timeout)
+            time.sleep(0.01)
+
     def stdout(self):
         with open(self.stdout_path, "rb") as f:
             return f.read().decode(errors="replace")
+
+    def sanitizer_report(self):
+        text = self.stderr()
+        for marker in ("Sanitizer", "runtime error:"):
+            if marker in text:
+                return text
+        return ""
 
     def stderr(self):
         with open(self.stderr_path, "rb") as f:
@@ -451,6 +485,15 @@ class Session:
     def __exit__(self, kind, value, trace):
         for game in self.games:
             game.kill()
+        if kind is None:
+            # An instrumented game reports on standard error and may still
+            # have passed every check of its scenario.
+            for game in self.games:
+                report = game.sanitizer_report()
+                if report:
+                    self.server.stop()
+                    raise Failure("%s: sanitizer report on standard error:\n%s"
+                                  % (game.folder, report))
         self.server.stop()
         if kind is None:
             shutil.rmtree(self.scratch, ignore_errors=True)

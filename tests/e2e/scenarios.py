@@ -7,6 +7,7 @@ what it measured, and ends with status 0 when every check held.
 """
 
 import os
+import signal
 import struct
 import sys
 import threading
@@ -35,6 +36,12 @@ DEFEAT_LIMIT = 60
 # rightly ends the game with status 1. With the music playing the battle
 # drifts from run to run, but it still starts from these positions.
 CALM_TIME = "2024-01-01 00:01:48"
+
+# How soon a quit must have ended the game. An instrumented game (the
+# sanitizer build, whose settings the harness passes on) also checks its
+# whole heap for leaks on the way out.
+SANITIZED = any(name.startswith("VORTHANE_E2E_GAME_") for name in os.environ)
+EXIT_LIMIT = 3.0 if SANITIZED else 1.0
 
 PLAYER_SPEED = 3        # pixels a frame off the road
 VIEW_Y_AT_START = 30    # the view follows it: 300 - 540 / 2
@@ -239,8 +246,8 @@ def scenario_title_keys(session):
     game.wait_window()
     game.wait_picture(expected_title, what="the title screen")
     game.request_close()
-    took = expect_exit(game, 1, timeout=3, what="closing the window on the title")
-    check(took < 1.0, "closing the window on the title took %.2f s" % took)
+    took = expect_exit(game, 1, timeout=EXIT_LIMIT + 2, what="closing the window on the title")
+    check(took < EXIT_LIMIT, "closing the window on the title took %.2f s" % took)
     log("title keys: closing the window on the title ends with status 1 in %.2f s" % took)
 
     # During a wave closing the window is the same as Escape: the closing
@@ -250,8 +257,8 @@ def scenario_title_keys(session):
     game.request_close()
     score, rank = read_closing(game, probe, timeout=2.5)
     game.request_close()
-    took = expect_exit(game, 1, timeout=3, what="closing the window on the closing screen")
-    check(took < 1.0, "closing the window on the closing screen took %.2f s" % took)
+    took = expect_exit(game, 1, timeout=EXIT_LIMIT + 2, what="closing the window on the closing screen")
+    check(took < EXIT_LIMIT, "closing the window on the closing screen took %.2f s" % took)
     log("title keys: closing the window during the wave shows the closing screen (score %d, "
         "%s); closing it there ends with status 1 in %.2f s" % (score, rank, took))
 
@@ -264,8 +271,8 @@ def scenario_title_keys(session):
         game.key("Pause")
         time.sleep(0.3)
         leave(game)
-        took = expect_exit(game, 1, timeout=3, what="%s during the pause" % what)
-        check(took < 1.0, "%s during the pause took %.2f s to end the game" % (what, took))
+        took = expect_exit(game, 1, timeout=EXIT_LIMIT + 2, what="%s during the pause" % what)
+        check(took < EXIT_LIMIT, "%s during the pause took %.2f s to end the game" % (what, took))
         log("title keys: %s during the pause ends with status 1 in %.2f s" % (what, took))
 
 
@@ -446,9 +453,19 @@ def scenario_defeat(session):
                          remove=["gfx/lose.png"] + music_files(session.game_dir))
     start_battle(game, probe)
     expect_exit(game, 1, timeout=DEFEAT_LIMIT, what="the defeat without gfx/lose.png")
-    check(game.stderr() == "Failed to load image: gfx/lose.png  Bailing out.\n",
+    check(is_load_failure(game.stderr(), "gfx/lose.png", game.folder),
           "standard error: %r" % game.stderr())
     log("defeat: without gfx/lose.png the same defeat ends with its message and status 1")
+
+
+def is_load_failure(stderr, name, folder):
+    """loadImage's message for `name`, then its reason and the working folder."""
+    lines = stderr.split("\n")
+    return (len(lines) == 3 and lines[2] == "" and
+            lines[0] == "Failed to load image: %s  Bailing out." % name and
+            lines[1].startswith("Reason: No such file or directory; working folder: ") and
+            os.path.realpath(lines[1].split("; working folder: ", 1)[1]) ==
+            os.path.realpath(folder))
 
 
 def image_names():
@@ -474,10 +491,9 @@ def run_missing_image(session, removed, reported):
         game.wait_picture(session.probe.title(), what="the title screen")
         game.key("Return")
     code = game.wait_exit(10)
-    expected = "Failed to load image: %s  Bailing out.\n" % reported
-    check(code == 1 and game.stderr() == expected,
-          "without %s: status %s, standard error %r; expected status 1 and %r"
-          % (", ".join(removed), code, game.stderr(), expected))
+    check(code == 1 and is_load_failure(game.stderr(), reported, game.folder),
+          "without %s: status %s, standard error %r; expected status 1 and the message for %s"
+          % (", ".join(removed), code, game.stderr(), reported))
     session.games.remove(game)
 
 
@@ -631,6 +647,140 @@ def scenario_frame_rate(session):
     # record.
     rate = results[True]
     check(57 <= rate <= 63, "%.1f frames a second, expected 57 to 63" % rate)
+
+
+# ---------------------------------------------------------------------------
+# What a player's machine can throw at the game
+
+
+def wait_title(game, probe):
+    game.wait_window()
+    game.wait_picture(probe.title(), what="the title screen")
+
+
+def scenario_display_loss(session):
+    """The X server goes away under the game (a logout, a crash): the game
+    ends at once with status 1 and one line, and uses next to no CPU."""
+    for where in ("title", "wave"):
+        own = Session(session.game_dir, session.probe.path)
+        try:
+            game = own.start(faketime=CALM_TIME)
+            if where == "wave":
+                start_battle(game, own.probe)
+            else:
+                wait_title(game, own.probe)
+            before = game.cpu_seconds()
+            own.server.process.kill()
+            own.server.process.wait()
+            lost = time.monotonic()
+            status, usage = game.wait_exit_usage(5)
+            took = time.monotonic() - lost
+            check(status == 1, "display lost on the %s: status %s, standard error %r"
+                  % (where, status, game.stderr()))
+            cpu = usage - before
+            check(cpu < 0.5, "display lost on the %s: %.2f s of CPU before the end" % (where, cpu))
+            check(game.stderr() == "The connection to the display was lost.\n",
+                  "display lost on the %s: standard error %r" % (where, game.stderr()))
+            log("display loss (%s): ended with status 1 in %.2f s, %.2f s of CPU after the loss"
+                % (where, took, cpu))
+        finally:
+            own.__exit__(None, None, None)
+
+
+def scenario_signals(session):
+    """SIGTERM, SIGINT and SIGHUP end the game promptly on every screen, by
+    that signal; a closed standard output does not kill it."""
+    probe = session.probe
+
+    def on_title(game):
+        wait_title(game, probe)
+
+    def in_wave(game):
+        start_battle(game, probe)
+
+    def in_pause(game):
+        start_battle(game, probe)
+        game.key("Pause")
+        time.sleep(0.3)
+
+    def on_closing(game):
+        start_battle(game, probe)
+        game.key("Escape")
+        read_closing(game, probe)
+
+    cases = [("title", on_title, signal.SIGTERM), ("wave", in_wave, signal.SIGTERM),
+             ("wave", in_wave, signal.SIGINT), ("wave", in_wave, signal.SIGHUP),
+             ("pause", in_pause, signal.SIGINT), ("closing", on_closing, signal.SIGHUP)]
+    for where, reach, number in cases:
+        game = session.start(faketime=CALM_TIME)
+        reach(game)
+        os.kill(game.pid(), number)
+        sent = time.monotonic()
+        status = game.wait_exit(3)
+        took = time.monotonic() - sent
+        check(status == -number, "%s on the %s: status %s, expected death by the signal; "
+              "stderr %r" % (signal.Signals(number).name, where, status, game.stderr()))
+        log("signals: %s on the %s screen ended the game in %.2f s"
+            % (signal.Signals(number).name, where, took))
+        check(not game.sanitizer_report(), "sanitizer report: %s" % game.sanitizer_report())
+        session.games.remove(game)
+
+    # No audio device and nobody reading the console: the audio message
+    # goes nowhere, and the game plays on.
+    game = session.start(audio="nosuchdriver", faketime=CALM_TIME, stdout_closed=True)
+    play_through(game, probe)
+    log("signals: with standard output a closed pipe and no audio the game played to the end")
+
+
+def scenario_pause_release(session):
+    """A key let go during the pause stops its control; one held across the
+    pause keeps it (the wave scenario checks that)."""
+    probe = session.probe
+    game = session.start(faketime=CALM_TIME, remove=music_files(session.game_dir))
+    start_battle(game, probe)
+    face_right(game)
+    game.key_down("Up")
+    time.sleep(0.3)
+    game.key("Pause")
+    time.sleep(0.2)
+    game.key_up("Up")
+    time.sleep(0.1)
+    game.key("a")
+    time.sleep(0.3)
+    first, _ = view_position(game, probe)
+    time.sleep(0.5)
+    second, _ = view_position(game, probe)
+    check(first == second, "the tank drove on by itself after the pause (view x %d, then %d)"
+          % (first, second))
+    log("pause release: Up let go during the pause; afterwards the view stays at x %d" % first)
+    game.key("Escape")
+    read_closing(game, probe)
+    game.key("Return")
+    expect_exit(game, 0)
+
+
+def scenario_outcome_keys(session):
+    """Keys pressed during the defeat picture are dropped: the score screen
+    appears and waits for a key of its own."""
+    probe = session.probe
+    lose = probe.picture("gfx/lose.png")
+    game = session.start(faketime=DEFEAT_TIME, remove=music_files(session.game_dir))
+    start_battle(game, probe)
+    game.key_down("space")
+    game.wait_picture(lose, timeout=DEFEAT_LIMIT, what="the defeat picture")
+    game.key_up("space")
+    for name in ("Return", "a", "space", "Up"):
+        game.key(name)
+        time.sleep(0.1)
+    score, rank = read_closing(game, probe, timeout=6)
+    time.sleep(1.0)
+    check(game.running(), "the score screen ended by itself (status %s) after keys pressed "
+          "during the defeat picture" % game.process.returncode)
+    read_closing(game, probe, timeout=1)
+    game.key("Return")
+    expect_exit(game, 0)
+    log("outcome keys: keys pressed during the defeat picture were dropped; the score "
+        "screen (score %d, %s) waited for its own key" % (score, rank))
 
 
 def main():

@@ -188,7 +188,8 @@ TEST_P(DamagedPicture, StopsTheGameWithTheLoadMessage)
 
     damageFile(copy.path(picture.file), damage);
     EXPECT_EXIT(loadThroughGame(picture), ::testing::ExitedWithCode(1),
-                "Failed to load image: " + escaped(picture.file) + "  Bailing out\\.\n$");
+                "Failed to load image: " + escaped(picture.file) +
+                    "  Bailing out\\.\nReason: [^\n]+; working folder: /[^\n]*\n$");
 }
 
 std::string pictureCaseName(const ::testing::TestParamInfo<std::tuple<Picture, Damage>>& info)

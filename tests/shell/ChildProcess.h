@@ -38,6 +38,15 @@ inline std::string exactly(const std::string& text)
     return pattern + "$";
 }
 
+// loadImage's two lines for a picture that did not load, as a POSIX extended
+// regular expression for the middle of an exact match: the fixed message,
+// then the reason and the working folder, which vary.
+inline std::string loadFailureLines(const std::string& name)
+{
+    const std::string message = exactly("Failed to load image: " + name + "  Bailing out.\n");
+    return message.substr(1, message.size() - 2) + "Reason: [^\n]+; working folder: /[^\n]*\n";
+}
+
 // A blocking wait that never returns would hang the whole suite; a child
 // that runs too long dies of SIGALRM instead, which no expectation accepts.
 inline void limitRunTime(unsigned seconds = 20)

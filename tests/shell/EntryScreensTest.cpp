@@ -186,9 +186,9 @@ TEST_F(ClosingScreen, OutcomePictureFollowsTheEnemiesLeft)
     // in loadImage's message without the three-second hold.
     const ScreenCase anyKey{"", {keyEvent(SDL_KEYDOWN, SDLK_a)}, 0, "[]"};
     EXPECT_EXIT(runClosing(anyKey, false, false), testing::ExitedWithCode(1),
-                exactly("Failed to load image: gfx/win.png  Bailing out.\n"));
+                "^" + child_process::loadFailureLines("gfx/win.png") + "$");
     EXPECT_EXIT(runClosing(anyKey, false, true), testing::ExitedWithCode(1),
-                exactly("Failed to load image: gfx/lose.png  Bailing out.\n"));
+                "^" + child_process::loadFailureLines("gfx/lose.png") + "$");
 }
 
 } // namespace
