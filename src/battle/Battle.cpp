@@ -16,13 +16,9 @@ int plateHeight;
 
 namespace {
 
-constexpr int playerHealthAtStart = 100;
-constexpr int playerHeadings = 16;
-constexpr int enemyHeadings = 8;
 // Enemies are placed this far short of the battlefield's far edges.
 constexpr int placementMargin = 45;
 
-constexpr int playerHitDamage = 5;
 constexpr int contactDamageToPlayer = 3;
 constexpr int contactDamageToEnemy = 5;
 
@@ -94,15 +90,16 @@ void Battle::startWave()
     fire = false;
     view.reset(screen, battlefield, viewArea);
 
-    player->spawn(rectAt(screen->w / 2, screen->h / 2, 0, 0), playerHealthAtStart,
-                  playerHeadings);
+    const KindValues& playerValues = valuesOf(player->kind);
+    player->spawn(rectAt(screen->w / 2, screen->h / 2, 0, 0), playerValues.health,
+                  playerValues.headings);
     player->bullets->enableSound();
 
     for (int i = 0; i < enemyCount; ++i) {
         // Two statements: x must take the first random number.
         const int x = std::rand() % (battlefield->w - placementMargin);
         const int y = std::rand() % (battlefield->h - placementMargin);
-        enemies[i]->place(rectAt(x, y, 0, 0), enemyHeadings);
+        enemies[i]->place(rectAt(x, y, 0, 0), valuesOf(enemies[i]->kind).headings);
     }
     preparePanel();
 }
@@ -309,7 +306,7 @@ void Battle::resolveHits()
             continue;
         }
         if (tank.bullets->hits(enemy.rectangle()) > 0) {
-            enemy.takeDamage(playerHitDamage);
+            enemy.takeDamage(valuesOf(tank.kind).damage);
             enemy.explode();
             score = static_cast<std::int32_t>(static_cast<std::uint32_t>(score) +
                                               pointsForHit(enemy));

@@ -28,14 +28,10 @@ BulletPool::~BulletPool()
     }
 }
 
-void BulletPool::arm(std::int32_t kind, std::int32_t span)
+void BulletPool::arm(VehicleKind kind, std::int32_t span)
 {
     lifespan = span;
-    if (kind == PlayerTank || kind == EnemyTank) {
-        image = tankBulletImage;
-    } else if (kind == Jeep) {
-        image = jeepBulletImage;
-    }
+    image = *valuesOf(kind).bulletImage;
     if (image == nullptr) {
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "vehicles/VehicleKind.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -23,7 +25,7 @@ public:
     // still flying from an earlier wave end here, so none can paint a blank
     // save-under onto the fresh battlefield; surfaces of an earlier arm are
     // reused when they fit, otherwise released.
-    void arm(std::int32_t kind, std::int32_t lifespan);
+    void arm(VehicleKind kind, std::int32_t lifespan);
     void enableSound();
 
     // Puts a bullet into the lowest free slot at the position's x and y with

@@ -7,26 +7,12 @@
 
 namespace {
 
-struct KindValues {
-    std::int32_t health;
-    std::int32_t turnDelay;
-    std::int32_t speedRange;
-    std::int32_t fireInterval;
-    std::int32_t damage;
-    std::int32_t sightRange;
-    std::int32_t scoreFactor;
-    std::int32_t bulletLifespan;
-};
-
-constexpr KindValues enemyTankValues = {15, 30, 4, 5, 10, 400, 4, 75};
-constexpr KindValues jeepValues = {5, 20, 5, 2, 1, 200, 5, 12};
-
 // A fire roll at or below this (out of fireInterval x 10) wants to fire.
 constexpr int fireRollHit = 4;
 
 } // namespace
 
-Enemy::Enemy(SDL_Surface* battlefieldSurface, std::int32_t enemyKind)
+Enemy::Enemy(SDL_Surface* battlefieldSurface, VehicleKind enemyKind)
     : Vehicle(battlefieldSurface, enemyKind)
 {
 }
@@ -41,10 +27,10 @@ void Enemy::place(const SDL_Rect& position, std::int32_t headings)
     area.w = static_cast<Uint16>(frames[0]->w);
     area.h = static_cast<Uint16>(frames[0]->h);
     placeAt(area);
-    if (kind != EnemyTank && kind != Jeep) {
+    const KindValues& values = valuesOf(kind);
+    if (!values.enemy) {
         return;
     }
-    const KindValues& values = kind == Jeep ? jeepValues : enemyTankValues;
     heading = frame;
     health = values.health;
     turnDelay = values.turnDelay;
@@ -95,8 +81,9 @@ void Enemy::think(const SDL_Rect& player)
     frame = heading;
 
     const float step = static_cast<float>(stepLength);
-    x = step * headingX[2 * heading] + x;
-    y = step * headingY[2 * heading] + y;
+    const auto entry = static_cast<std::size_t>(2 * heading);
+    x = step * headingX[entry] + x;
+    y = step * headingY[entry] + y;
     clampToLimits();
     saveBackground();
 
@@ -112,8 +99,8 @@ void Enemy::think(const SDL_Rect& player)
 
 void Enemy::fireAt(std::int32_t direction)
 {
-    if (kind == Jeep) {
-        const MountPoint& mount = jeepGunMounts[heading];
+    if (valuesOf(kind).turningGun) {
+        const MountPoint& mount = jeepGunMounts[static_cast<std::size_t>(heading)];
         SDL_Rect start{};
         start.x = static_cast<Sint16>(static_cast<int>(x) + mount.x);
         start.y = static_cast<Sint16>(static_cast<int>(y) + mount.y);
@@ -130,13 +117,11 @@ void Enemy::fireAt(std::int32_t direction)
 
 SDL_Rect Enemy::tankMuzzlePoint() const
 {
-    const int w = frames[0]->w;
-    const int h = frames[0]->h;
-    const int ox[8] = {w / 2, w, w, w, w / 2, 0, 0, 0};
-    const int oy[8] = {0, 0, h / 2, h, h, h, h / 2, 0};
+    // The 8-way heading k is the 16-way heading 2k: an edge middle or a corner.
+    const MountPoint offset = muzzleOffset(2 * heading, frames[0]->w, frames[0]->h);
     SDL_Rect point{};
-    point.x = static_cast<Sint16>(rect.x + ox[heading]);
-    point.y = static_cast<Sint16>(rect.y + oy[heading]);
+    point.x = static_cast<Sint16>(rect.x + offset.x);
+    point.y = static_cast<Sint16>(rect.y + offset.y);
     return point;
 }
 

@@ -11,7 +11,7 @@
 // Vehicle&; never copied into a plain Vehicle.
 class Enemy : public Vehicle {
 public:
-    Enemy(SDL_Surface* battlefield, std::int32_t kind);
+    Enemy(SDL_Surface* battlefield, VehicleKind kind);
 
     // Puts the enemy at the position's x and y (not yet inside its limits:
     // its first think brings it there) with the full values of its kind.

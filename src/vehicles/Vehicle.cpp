@@ -7,26 +7,12 @@
 #include "vehicles/Headings.h"
 #include "vehicles/SaveUnder.h"
 
-namespace {
-
-// Muzzle flash offset by gun direction, in halves of the gun image's size.
-constexpr int flashStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-constexpr int flashStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-
-} // namespace
-
-Vehicle::Vehicle(SDL_Surface* battlefieldSurface, std::int32_t vehicleKind)
+Vehicle::Vehicle(SDL_Surface* battlefieldSurface, VehicleKind vehicleKind)
     : battlefield(battlefieldSurface), kind(vehicleKind)
 {
-    if (kind == PlayerTank) {
-        for (int i = 0; i < 16; ++i) {
-            frames[i] = playerFrames[i];
-        }
-    } else {
-        SDL_Surface* const* set = kind == Jeep ? jeepFrames : tankFrames;
-        for (int i = 0; i < 8; ++i) {
-            frames[i] = set[i];
-        }
+    const KindValues& values = valuesOf(kind);
+    for (int i = 0; i < values.frameCount; ++i) {
+        frames[i] = values.frameSet[i];
     }
     const int w = frames[0] != nullptr ? frames[0]->w : 0;
     const int h = frames[0] != nullptr ? frames[0]->h : 0;
@@ -86,7 +72,7 @@ void Vehicle::drawAt(SDL_Surface* image, int atX, int atY)
 
 void Vehicle::drawJeepGun()
 {
-    const MountPoint& mount = jeepGunMounts[heading];
+    const MountPoint& mount = jeepGunMounts[static_cast<std::size_t>(heading)];
     SDL_Surface* gun = jeepGunFrames[gunDirection];
     const int gunX = static_cast<int>(x + static_cast<float>(mount.x)) - gun->w / 2;
     const int gunY = static_cast<int>(y + static_cast<float>(mount.y)) - gun->h / 2;
@@ -96,8 +82,9 @@ void Vehicle::drawJeepGun()
         return;
     }
     const SDL_Surface* firstGun = jeepGunFrames[0];
-    const int flashX = static_cast<int>(x) + mount.x + flashStepX[gunDirection] * (firstGun->w / 2);
-    const int flashY = static_cast<int>(y) + mount.y + flashStepY[gunDirection] * (firstGun->h / 2);
+    const MountPoint& step = flashSteps[static_cast<std::size_t>(gunDirection)];
+    const int flashX = static_cast<int>(x) + mount.x + step.x * (firstGun->w / 2);
+    const int flashY = static_cast<int>(y) + mount.y + step.y * (firstGun->h / 2);
     drawAt(muzzleFlashImage, flashX, flashY);
     muzzleFlash = 0;
 }
@@ -108,7 +95,7 @@ void Vehicle::draw()
         rect.x = static_cast<Sint16>(x);
         rect.y = static_cast<Sint16>(y);
         drawAt(frames[frame], rect.x, rect.y);
-        if (kind == Jeep) {
+        if (valuesOf(kind).turningGun) {
             drawJeepGun();
         }
     }
@@ -158,13 +145,14 @@ void Vehicle::spawn(const SDL_Rect& position, std::int32_t startHealth, std::int
     headingCount = headings;
     frame = 0;
     heading = 0;
+    const KindValues& values = valuesOf(PlayerTank);
     health = startHealth;
-    turnDelay = playerTurnDelay;
+    turnDelay = values.turnDelay;
     fireCountdown = 0;
-    fireInterval = playerFireInterval;
-    speedRange = 0;
+    fireInterval = values.fireInterval;
+    speedRange = values.speedRange;
     muzzleFlash = 0;
-    bullets->arm(PlayerTank, playerBulletLifespan);
+    bullets->arm(PlayerTank, values.bulletLifespan);
 }
 
 void Vehicle::clampToLimits()
@@ -187,17 +175,10 @@ void Vehicle::clampToLimits()
 
 SDL_Rect Vehicle::playerMuzzlePoint(std::int32_t forHeading, int px, int py) const
 {
-    const int w = frames[0]->w;
-    const int h = frames[0]->h;
-    // Clockwise around the rectangle from the middle of the top edge, one
-    // sixteenth of the way per heading.
-    const int dx[16] = {w / 2, 3 * w / 4, w, w, w, w, w, 3 * w / 4,
-                        w / 2, w / 4, 0, 0, 0, 0, 0, w / 4};
-    const int dy[16] = {0, 0, 0, h / 4, h / 2, 3 * h / 4, h, h,
-                        h, h, h, 3 * h / 4, h / 2, h / 4, 0, 0};
+    const MountPoint offset = muzzleOffset(forHeading, frames[0]->w, frames[0]->h);
     SDL_Rect point{};
-    point.x = static_cast<Sint16>(px + dx[forHeading]);
-    point.y = static_cast<Sint16>(py + dy[forHeading]);
+    point.x = static_cast<Sint16>(px + offset.x);
+    point.y = static_cast<Sint16>(py + offset.y);
     return point;
 }
 
@@ -224,8 +205,8 @@ void Vehicle::control(std::int32_t turn, std::int32_t throttle, bool fire)
     frame = h;
     heading = h;
 
-    x = x + static_cast<float>(throttle) * headingX[h];
-    y = y + static_cast<float>(throttle) * headingY[h];
+    x = x + static_cast<float>(throttle) * headingX[static_cast<std::size_t>(h)];
+    y = y + static_cast<float>(throttle) * headingY[static_cast<std::size_t>(h)];
     clampToLimits();
 
     saveBackground();

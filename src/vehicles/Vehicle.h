@@ -18,12 +18,9 @@
 // here; the save-under surface and the bullet pool are the vehicle's own.
 class Vehicle {
 public:
-    static constexpr int playerTurnDelay = 11;
-    static constexpr int playerFireInterval = 25;
-    static constexpr int playerBulletLifespan = 85;
     static constexpr int explosionDraws = 10;
 
-    Vehicle(SDL_Surface* battlefield, std::int32_t kind);
+    Vehicle(SDL_Surface* battlefield, VehicleKind kind);
     ~Vehicle();
     Vehicle(const Vehicle&) = delete;
     Vehicle& operator=(const Vehicle&) = delete;
@@ -49,7 +46,8 @@ public:
     void explode();
     std::int32_t getHealth() const { return health; }
 
-    // The player's tank: put on the battlefield with full values for a wave.
+    // The player's tank: put on the battlefield with full values for a wave
+    // (its kind's row of kindTable, but the health and headings given).
     void spawn(const SDL_Rect& position, std::int32_t startHealth, std::int32_t headings);
     // One frame of the player's tank: turn, drive, clamp, save, fire.
     void control(std::int32_t turn, std::int32_t throttle, bool fire);
@@ -75,7 +73,7 @@ public:
     std::int32_t health = 0;
     std::int32_t turnDelay = 0;
     std::int32_t turnCountdown = 0;
-    std::int32_t kind;
+    VehicleKind kind;
     std::int32_t explosionCountdown = 0;
     std::int32_t gunDirection = 0;
     std::int32_t muzzleFlash = 0;

@@ -11,53 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "ArtFiles.h"
+#include "vehicles/Headings.h"
 
 namespace {
 
-// The game's own tables, written out again here so a mistake in the
-// generator's copy cannot hide itself.
-constexpr float a = 0.40824830f;
-constexpr float b = 0.70710677f;
-constexpr float c = 0.91287094f;
-constexpr std::array<float, 16> headingX = {0, a, b, c, 1, c, b, a, 0, -a, -b, -c, -1, -c, -b, -a};
-constexpr std::array<float, 16> headingY = {-1, -c, -b, -a, 0, a, b, c, 1, c, b, a, 0, -a, -b, -c};
-
-struct Point {
-    int x;
-    int y;
-};
-
-constexpr std::array<Point, 8> jeepGunMounts = {
-    {{23, 28}, {15, 26}, {14, 22}, {13, 13}, {16, 10}, {28, 18}, {24, 16}, {29, 29}}};
-
-// Where the player's bullets start, by heading, for a W x H frame.
-Point playerMuzzle(int h, int w, int hh)
-{
-    const std::array<Point, 16> table = {{{w / 2, 0},
-                                          {3 * w / 4, 0},
-                                          {w, 0},
-                                          {w, hh / 4},
-                                          {w, hh / 2},
-                                          {w, 3 * hh / 4},
-                                          {w, hh},
-                                          {3 * w / 4, hh},
-                                          {w / 2, hh},
-                                          {w / 4, hh},
-                                          {0, hh},
-                                          {0, 3 * hh / 4},
-                                          {0, hh / 2},
-                                          {0, hh / 4},
-                                          {0, 0},
-                                          {w / 4, 0}}};
-    return table[static_cast<size_t>(h)];
-}
-
-Point enemyMuzzle(int k, int w, int h)
-{
-    const std::array<Point, 8> table = {
-        {{w / 2, 0}, {w, 0}, {w, h / 2}, {w, h}, {w / 2, h}, {0, h}, {0, h / 2}, {0, 0}}};
-    return table[static_cast<size_t>(k)];
-}
+// The game's own tables (their values are checked in the vehicles' tests):
+// the frames must fit the numbers the game moves, mounts and fires by.
+using Point = MountPoint;
 
 // Clockwise angle from "up", in degrees, of a screen vector.
 double bearing(double dx, double dy) { return std::atan2(dx, -dy) * 180.0 / M_PI; }
@@ -274,7 +234,7 @@ TEST(SpriteFrames, PlayerBarrelPointsExactlyAlongItsHeadingTowardsItsMuzzlePoint
         double nearest = 1e9;
         int nearestHeading = -1;
         for (int j = 0; j < 16; ++j) {
-            const Point m = playerMuzzle(j, p.width, p.height);
+            const Point m = muzzleOffset(j, p.width, p.height);
             const double d =
                 angleBetween(tipBearing, bearing(m.x - p.width / 2.0, m.y - p.height / 2.0));
             if (d < nearest) {
@@ -294,7 +254,7 @@ TEST(SpriteFrames, EnemyTankBarrelPointsAlongEveryOtherHeadingTowardsItsMuzzlePo
         const Tip tip = tipAlong(p, headingX[2 * k], headingY[2 * k]);
         const double tipBearing = bearing(tip.x - p.width / 2.0, tip.y - p.height / 2.0);
         EXPECT_LT(angleBetween(tipBearing, k * 45.0), 4.0) << "frame " << k;
-        const Point m = enemyMuzzle(k, p.width, p.height);
+        const Point m = muzzleOffset(2 * k, p.width, p.height);
         EXPECT_LT(angleBetween(tipBearing, bearing(m.x - p.width / 2.0, m.y - p.height / 2.0)), 4.0)
             << "frame " << k;
         EXPECT_GT(tip.reach, p.width * 0.4) << "frame " << k;

@@ -350,7 +350,7 @@ std::vector<int> launchFrames(Battle& battle, int frames)
     for (int frame = 1; frame <= frames; ++frame) {
         battle.step();
         for (int slot = 0; slot < BulletPool::slotCount; ++slot) {
-            if (pool.life[slot] == Vehicle::playerBulletLifespan - 1) {
+            if (pool.life[slot] == valuesOf(PlayerTank).bulletLifespan - 1) {
                 launched.push_back(frame);
             }
         }
@@ -390,7 +390,7 @@ TEST_F(StepInputTest, FullPoolStillRestartsTheFireCountdown)
     }
     push(down(SDLK_SPACE));
     battle->step();
-    EXPECT_EQ(battle->player->fireCountdown, Vehicle::playerFireInterval);
+    EXPECT_EQ(battle->player->fireCountdown, valuesOf(PlayerTank).fireInterval);
 
     // Attempts in frames 1, 27 and 53 find the pool full; 79 is the first
     // attempt after the pool has emptied.

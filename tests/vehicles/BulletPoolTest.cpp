@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -51,7 +52,7 @@ protected:
 TEST_F(BulletPoolTest, ArmChoosesTheKindsImageLimitsAndSaveUnders)
 {
     struct Case {
-        std::int32_t kind;
+        VehicleKind kind;
         int lifespan;
         SDL_Surface* image;
     };
@@ -77,10 +78,8 @@ TEST_F(BulletPoolTest, ArmChoosesTheKindsImageLimitsAndSaveUnders)
             EXPECT_EQ(pool->rects[i].h, c.image->h);
         }
     }
-    // An unknown kind keeps the image it had.
-    pool->arm(7, 30);
-    EXPECT_EQ(pool->image, jeepBulletImage);
-    EXPECT_EQ(pool->lifespan, 30);
+    // A kind without a row of its own cannot even be written.
+    static_assert(!std::is_convertible_v<int, VehicleKind>);
 }
 
 TEST_F(BulletPoolTest, ArmAgainEndsFlyingBulletsAndReusesSameSizedSurfaces)

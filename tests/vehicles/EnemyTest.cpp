@@ -35,7 +35,7 @@ Draws drawsAfter(unsigned seed, int speedRange, int fireInterval)
 }
 
 struct KindValues {
-    std::int32_t kind;
+    VehicleKind kind;
     int health, turnDelay, speedRange, fireInterval, damage, sightRange, scoreFactor, lifespan;
     SDL_Surface** bulletImage;
 };

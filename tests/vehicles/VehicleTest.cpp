@@ -36,7 +36,7 @@ protected:
 TEST_F(VehicleTest, ConstructionTakesTheKindsFramesLimitsAndAnEmptyPool)
 {
     struct Case {
-        std::int32_t kind;
+        VehicleKind kind;
         SDL_Surface* const* set;
         int frameCount;
         int limitW, limitH;

@@ -211,10 +211,8 @@ struct Sprites {
         if (firing) {
             const int hw = widthOf(g0) / 2;
             const int hh = heightOf(g0) / 2;
-            const std::array<MountPoint, 8> offsets = {
-                {{0, -hh}, {hw, -hh}, {hw, 0}, {hw, hh}, {0, hh}, {-hw, hh}, {-hw, 0}, {-hw, -hh}}};
-            const MountPoint o = offsets[static_cast<size_t>(d)];
-            blit(cr, flash.get(), x + (m.x + o.x) * scale, y + (m.y + o.y) * scale, scale);
+            const MountPoint step = flashSteps[static_cast<size_t>(d)];
+            blit(cr, flash.get(), x + (m.x + step.x * hw) * scale, y + (m.y + step.y * hh) * scale, scale);
         }
     }
 
