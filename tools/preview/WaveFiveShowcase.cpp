@@ -4,7 +4,8 @@
 // except for scripted driving and firing; after the given number of frames the
 // screen is also saved to the file named by the first argument.
 //
-//   wave_five_showcase OUT.bmp [FRAMES]   (run in the game folder)
+//   wave_five_showcase OUT.bmp [FRAMES]   (run in the game folder;
+//   built with the tests, or with -DVORTHANE_PREVIEW=ON)
 
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
