@@ -6,6 +6,7 @@
 #include "battle/Screenshot.h"
 #include "shell/KeyWait.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -90,6 +91,8 @@ void Battle::startWave()
     fire = false;
     view.reset(screen, battlefield, viewArea);
 
+    // The frame walks slots 0 to enemyCount - 1.
+    assert(enemyCount >= 0 && enemyCount <= enemySlots);
     const KindValues& playerValues = valuesOf(player->kind);
     player->spawn(rectAt(screen->w / 2, screen->h / 2, 0, 0), playerValues.health,
                   playerValues.headings);

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -61,7 +62,7 @@ public:
 
     Viewport view;
     std::unique_ptr<Vehicle> player;
-    std::unique_ptr<Enemy> enemies[enemySlots];
+    std::array<std::unique_ptr<Enemy>, enemySlots> enemies;
     std::unique_ptr<Font> font;
     bool over = false;
     std::int32_t throttle = 0;

@@ -8,6 +8,8 @@
 #include "vehicles/SaveUnder.h"
 #include "vehicles/VehicleKind.h"
 
+#include <cassert>
+
 BulletPool::BulletPool(SDL_Surface* battlefieldSurface)
     : battlefield(battlefieldSurface)
 {
@@ -79,6 +81,8 @@ void BulletPool::saveUnder(int slot)
 
 void BulletPool::launch(std::int32_t newHeading, const SDL_Rect& position)
 {
+    // fly reads the heading tables with it.
+    assert(newHeading >= 0 && newHeading < static_cast<std::int32_t>(headingX.size()));
     for (int i = 0; i < slotCount; ++i) {
         if (life[i] != 0) {
             continue;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 
 // The three bullet slots of one vehicle, as parallel arrays: slot i is
@@ -47,21 +48,21 @@ public:
     std::int32_t hits(const SDL_Rect& target);
 
     SDL_Surface* image = nullptr;
-    SDL_Surface* backgrounds[slotCount] = {};
+    std::array<SDL_Surface*, slotCount> backgrounds{};
     SDL_Surface* battlefield;
-    float x[slotCount] = {};
-    float y[slotCount] = {};
+    std::array<float, slotCount> x{};
+    std::array<float, slotCount> y{};
     SDL_Rect limits{};
-    SDL_Rect rects[slotCount] = {};
-    std::int32_t life[slotCount] = {};
-    std::int32_t heading[slotCount] = {};
-    std::int32_t speed[slotCount] = {bulletSpeed, bulletSpeed, bulletSpeed};
+    std::array<SDL_Rect, slotCount> rects{};
+    std::array<std::int32_t, slotCount> life{};
+    std::array<std::int32_t, slotCount> heading{};
+    std::array<std::int32_t, slotCount> speed = {bulletSpeed, bulletSpeed, bulletSpeed};
     bool soundOn = false;
     std::int32_t lifespan = 0;
     // What each slot's background is copied from: the battlefield's pixels
     // through a surface of their own (see makeSaveSource), so a frame
     // allocates nothing.
-    SDL_Surface* saveSources[slotCount] = {};
+    std::array<SDL_Surface*, slotCount> saveSources{};
 
 private:
     void placeRect(int slot);

@@ -2,6 +2,7 @@
 
 #include "vehicles/Headings.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 
@@ -78,6 +79,7 @@ void Enemy::think(const SDL_Rect& player)
     } else if (heading >= headingCount) {
         heading -= headingCount;
     }
+    assert(heading >= 0 && heading < headingCount);
     frame = heading;
 
     const float step = static_cast<float>(stepLength);

@@ -7,10 +7,13 @@
 #include "vehicles/Headings.h"
 #include "vehicles/SaveUnder.h"
 
+#include <cassert>
+
 Vehicle::Vehicle(SDL_Surface* battlefieldSurface, VehicleKind vehicleKind)
     : battlefield(battlefieldSurface), kind(vehicleKind)
 {
     const KindValues& values = valuesOf(kind);
+    assert(values.frameCount >= 1 && values.frameCount <= static_cast<int>(frames.size()));
     for (int i = 0; i < values.frameCount; ++i) {
         frames[i] = values.frameSet[i];
     }
@@ -55,7 +58,9 @@ SDL_Rect Vehicle::rectangle()
 
 void Vehicle::restoreBackground(const SDL_Rect& corner)
 {
-    const SDL_Surface* shown = frames[frame];
+    // A frame past the kind's set is null: a heading that escaped its wrap.
+    assert(frame >= 0 && frame < valuesOf(kind).frameCount);
+    const SDL_Surface* shown = frames[static_cast<std::size_t>(frame)];
     if (!pastCorner(x, y, shown->w, shown->h, corner)) {
         return;
     }
@@ -73,6 +78,7 @@ void Vehicle::drawAt(SDL_Surface* image, int atX, int atY)
 void Vehicle::drawJeepGun()
 {
     const MountPoint& mount = jeepGunMounts[static_cast<std::size_t>(heading)];
+    assert(gunDirection >= 0 && gunDirection < 8);
     SDL_Surface* gun = jeepGunFrames[gunDirection];
     const int gunX = static_cast<int>(x + static_cast<float>(mount.x)) - gun->w / 2;
     const int gunY = static_cast<int>(y + static_cast<float>(mount.y)) - gun->h / 2;
@@ -94,7 +100,8 @@ void Vehicle::draw()
     if (health > 0) {
         rect.x = static_cast<Sint16>(x);
         rect.y = static_cast<Sint16>(y);
-        drawAt(frames[frame], rect.x, rect.y);
+        assert(frame >= 0 && frame < valuesOf(kind).frameCount);
+        drawAt(frames[static_cast<std::size_t>(frame)], rect.x, rect.y);
         if (valuesOf(kind).turningGun) {
             drawJeepGun();
         }
@@ -104,6 +111,7 @@ void Vehicle::draw()
     if (count == 0) {
         return;
     }
+    assert(count > 0 && count <= explosionDraws);
     if (count <= 7) {
         drawAt(explosionFrames[count], rect.x, rect.y);
     }
@@ -202,6 +210,7 @@ void Vehicle::control(std::int32_t turn, std::int32_t throttle, bool fire)
     if (h >= headingCount) {
         h -= headingCount;
     }
+    assert(h >= 0 && h < headingCount);
     frame = h;
     heading = h;
 
@@ -233,9 +242,9 @@ bool Vehicle::touches(const SDL_Rect& other) const
     const int w = frames[0]->w;
     const int h = frames[0]->h;
     // Edge middles first, then the corners.
-    const int pointX[8] = {px + w / 2, px + w / 2, px, px + w, px, px, px + w, px + w};
-    const int pointY[8] = {py, py + h, py + h / 2, py + h / 2, py, py + h, py, py + h};
-    for (int i = 0; i < 8; ++i) {
+    const std::array<int, 8> pointX = {px + w / 2, px + w / 2, px, px + w, px, px, px + w, px + w};
+    const std::array<int, 8> pointY = {py, py + h, py + h / 2, py + h / 2, py, py + h, py, py + h};
+    for (std::size_t i = 0; i < pointX.size(); ++i) {
         if (pointInRect(pointX[i], pointY[i], box)) {
             return true;
         }

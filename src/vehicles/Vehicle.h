@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -59,7 +60,8 @@ public:
     // tank's rectangle at (px, py) with frames[0]'s size.
     SDL_Rect playerMuzzlePoint(std::int32_t forHeading, int px, int py) const;
 
-    SDL_Surface* frames[16] = {};
+    // frames[0] to frames[frameCount - 1] of the kind; the rest stay null.
+    std::array<SDL_Surface*, 16> frames{};
     SDL_Surface* savedBackground = nullptr;
     SDL_Surface* battlefield;
     float x = 0;
