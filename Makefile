@@ -30,9 +30,11 @@ game: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS)
 
-# Everything: the game, the tests and the tools only they use.
+# Everything: the game, the tests and the tools only they use; a warning
+# fails it.
 build: setup-tests
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=ON \
+	      -DVORTHANE_WARNINGS_AS_ERRORS=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
 # A quit from the title or closing screen (status 1) is a normal end of play.
@@ -50,7 +52,8 @@ test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -L e2e --repeat until-pass:3
 
 sanitize-build: setup-tests
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORTHANE_SANITIZE=ON -DVORTHANE_TESTS=ON
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORTHANE_SANITIZE=ON -DVORTHANE_TESTS=ON \
+	      -DVORTHANE_WARNINGS_AS_ERRORS=ON
 	cmake --build $(SAN_BUILD) -j$(JOBS)
 
 # The whole in-process suite again under AddressSanitizer, LeakSanitizer and
