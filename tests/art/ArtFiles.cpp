@@ -1,14 +1,14 @@
 #include "ArtFiles.h"
 
+#include "support/TestSupport.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include <png.h>
 
-std::string gameDir() { return ART_GAME_DIR; }
-
-std::string gfxPath(const std::string& name) { return gameDir() + "/gfx/" + name; }
+std::string gfxPath(const std::string& name) { return testing_support::gameDir() + "/gfx/" + name; }
 
 Picture readPicture(const std::string& path)
 {

@@ -6,9 +6,6 @@
 
 // Reading the generated files back for the tests.
 
-// The game folder the build generated the art into.
-std::string gameDir();
-
 // Path of a file under the game folder's gfx/.
 std::string gfxPath(const std::string& name);
 

@@ -6,11 +6,11 @@
 #include <set>
 #include <string>
 
-#include <unistd.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
 
 #include "ArtFiles.h"
 
@@ -19,10 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs artgen into a fresh folder and returns it.
-fs::path runArtgen(const std::string& tag)
+fs::path runArtgen(const testing_support::ScratchDir& scratch)
 {
-    const fs::path dir = fs::temp_directory_path() / ("vorthane-art-" + tag + "-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = scratch.path();
     const std::string command = std::string("\"") + ARTGEN_PATH + "\" \"" + dir.string() + "\"";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return dir;
@@ -43,8 +42,10 @@ std::set<std::string> filesUnder(const fs::path& root)
 
 TEST(Generator, TwoRunsWriteTheSameFilesByteForByteAsInTheGameFolder)
 {
-    const fs::path first = runArtgen("first");
-    const fs::path second = runArtgen("second");
+    const testing_support::ScratchDir firstDir;
+    const testing_support::ScratchDir secondDir;
+    const fs::path first = runArtgen(firstDir);
+    const fs::path second = runArtgen(secondDir);
     std::set<std::string> expected;
     for (const std::string& name : allArtFiles()) {
         expected.insert("gfx/" + name);
@@ -58,10 +59,9 @@ TEST(Generator, TwoRunsWriteTheSameFilesByteForByteAsInTheGameFolder)
         EXPECT_TRUE(a == b) << name << " differs between two runs";
         // The build must have drawn the game's copy again after the last
         // change to the generator.
-        EXPECT_TRUE(a == readBytes((fs::path(gameDir()) / name).string())) << name << " in the game folder is stale";
+        EXPECT_TRUE(a == readBytes((fs::path(testing_support::gameDir()) / name).string()))
+            << name << " in the game folder is stale";
     }
-    fs::remove_all(first);
-    fs::remove_all(second);
 }
 
 TEST(Generator, EveryPictureLoadsThroughSdlImageWithTheExpectedPixelFormat)

@@ -1,7 +1,7 @@
 #include "assets/Audio.h"
 
-#include "assets/SoundFiles.h"
-#include "shell/ChildProcess.h"
+#include "support/DataFiles.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ void prepareChild(const std::vector<std::string>& names)
 {
     const testing_support::ScratchDir& dir = child_process::childScratch();
     for (const std::string& name : names) {
-        dir.write(name, name == "snd/oranges.xm" ? sound_files::xm() : sound_files::wav(200));
+        dir.write(name, name == "snd/oranges.xm" ? data_files::xm() : data_files::wav(200));
     }
     static const testing_support::WorkingDir inScratch(dir.path());
     startLikeTheGame();
@@ -132,7 +132,7 @@ void openWithGarbageOwnMusic()
     child_process::limitRunTime();
     const testing_support::ScratchDir& dir = child_process::childScratch();
     dir.write("snd/myMusic", "no sound in here");
-    dir.write("snd/oranges.xm", sound_files::xm());
+    dir.write("snd/oranges.xm", data_files::xm());
     const testing_support::WorkingDir inScratch(dir.path());
     startLikeTheGame();
     openAudio();

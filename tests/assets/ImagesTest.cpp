@@ -1,7 +1,7 @@
 #include "assets/Images.h"
 
-#include "assets/ImageFiles.h"
-#include "shell/ChildProcess.h"
+#include "support/DataFiles.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +17,9 @@ using testing_support::Rgb;
 TEST(LoadImage, ReturnsThePictureInItsOwnFormat)
 {
     const testing_support::ScratchDir dir;
-    SDL_Surface* picture = image_files::makeRgbPicture(5, 3, 20, 40, 60);
-    image_files::setPixel(picture, 4, 2, 200, 150, 100);
-    image_files::savePicture(dir, "gfx/picture.png", picture);
+    SDL_Surface* picture = data_files::makeRgbPicture(5, 3, 20, 40, 60);
+    data_files::setPixel(picture, 4, 2, 200, 150, 100);
+    data_files::savePicture(dir, "gfx/picture.png", picture);
     SDL_FreeSurface(picture);
     const testing_support::WorkingDir inScratch(dir.path());
 

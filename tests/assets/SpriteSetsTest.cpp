@@ -1,7 +1,7 @@
 #include "assets/SpriteSets.h"
 
-#include "assets/ImageFiles.h"
-#include "shell/ChildProcess.h"
+#include "support/DataFiles.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,11 +51,11 @@ void writeSpriteFiles(const testing_support::ScratchDir& dir)
     const std::vector<std::string> files = spriteFilesInOrder();
     for (std::size_t k = 0; k < files.size(); ++k) {
         const Rgb body = bodyColour(static_cast<int>(k));
-        SDL_Surface* picture = image_files::makeRgbPicture(
+        SDL_Surface* picture = data_files::makeRgbPicture(
             4, 2, static_cast<Uint8>(body.r), static_cast<Uint8>(body.g), static_cast<Uint8>(body.b));
-        image_files::setPixel(picture, 0, 0, 255, 255, 255);
-        image_files::setPixel(picture, 1, 0, 255, 255, 254);
-        image_files::savePicture(dir, files[k], picture);
+        data_files::setPixel(picture, 0, 0, 255, 255, 255);
+        data_files::setPixel(picture, 1, 0, 255, 255, 254);
+        data_files::savePicture(dir, files[k], picture);
         SDL_FreeSurface(picture);
     }
 }

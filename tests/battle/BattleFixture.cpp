@@ -2,6 +2,7 @@
 
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
+#include "support/Events.h"
 
 #include <sys/stat.h>
 
@@ -77,16 +78,6 @@ void writeBattleData(const ScratchDir& dir)
     writeFont(dir);
 }
 
-void writePicture(const ScratchDir& dir, const std::string& relative, Uint8 r, Uint8 g, Uint8 b)
-{
-    SDL_Surface* picture = makeRgb24(800, 600);
-    SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, r, g, b));
-    dir.write(relative, "");
-    const std::string path = dir.path() + "/" + relative;
-    SDL_SaveBMP(picture, path.c_str());
-    SDL_FreeSurface(picture);
-}
-
 SurfacePtr makePlate(SDL_Surface* screen, int rows)
 {
     SurfacePtr plate(SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, rows, 32,
@@ -104,12 +95,7 @@ void drawPlate(SDL_Surface* screen, SDL_Surface* plate)
 
 void pushKey(SDLKey key, bool pressed)
 {
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
+    SDL_Event event = events::keyEvent(pressed ? SDL_KEYDOWN : SDL_KEYUP, key);
     SDL_PushEvent(&event);
 }
 

@@ -17,10 +17,7 @@ namespace battle_testing {
 constexpr int plateRows = 60;
 constexpr unsigned fixedSeed = 20240611u;
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using testing_support::SurfacePtr;
 
 // Writes what a Battle reads from its working directory: the six map tiles
 // (BMP pictures under the game's .png names; the loader goes by content) and
@@ -28,10 +25,6 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 // stale digit left on the panel shows) with a pattern that differs from one
 // character code to the next (so a wrong character shows).
 void writeBattleData(const testing_support::ScratchDir& dir);
-
-// Writes a picture of the screen's size in one flat colour (win/lose pictures).
-void writePicture(const testing_support::ScratchDir& dir, const std::string& relative,
-                  Uint8 r, Uint8 g, Uint8 b);
 
 // A patterned steel plate the width of the screen, in the screen's format.
 SurfacePtr makePlate(SDL_Surface* screen, int rows);

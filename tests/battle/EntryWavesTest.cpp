@@ -9,6 +9,7 @@
 #include "shell/Entry.h"
 #include "shell/FramePacer.h"
 #include "shell/RankTitle.h"
+#include "support/DataFiles.h"
 #include "text/Font.h"
 
 #include <chrono>
@@ -61,8 +62,8 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        writePicture(scratch, "gfx/win.png", 200, 40, 40);
-        writePicture(scratch, "gfx/lose.png", 40, 40, 200);
+        data_files::writeSolidPicture(scratch, "gfx/win.png", 800, 600, 200, 40, 40);
+        data_files::writeSolidPicture(scratch, "gfx/lose.png", 800, 600, 40, 40, 200);
     }
 
     void TearDown() override

@@ -308,37 +308,41 @@ TEST_F(StepInputTest, DrivingAcrossTheRoadSpeedsUpAndSlowsDown)
     EXPECT_EQ(battle->throttle, 0);
 }
 
-TEST_F(StepInputTest, HeldTurnKeyTurnsAtOnceThenEveryTwelveFrames)
+// The timing of a turn is the tank's own (PlayerTankTest); here the held
+// keys must reach it every frame, both ways, wrapping at both ends.
+TEST_F(StepInputTest, HeldTurnKeysTurnAtOnceThenEveryTwelveFramesBothWays)
 {
     Vehicle& player = *battle->player;
-    push(down(SDLK_RIGHT));
-    std::vector<int> headings;
-    for (int frame = 1; frame <= 25; ++frame) {
+    struct Hold {
+        SDLKey key;
+        // Headings after frames 1, 12, 13, 24 and 25 of the hold.
+        std::vector<int> headings;
+    };
+    const Hold holds[] = {
+        {SDLK_LEFT, {15, 15, 14, 14, 13}},
+        {SDLK_RIGHT, {14, 14, 15, 15, 0}},
+    };
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.key);
+        push(down(hold.key));
+        std::vector<int> headings;
+        for (int frame = 1; frame <= 25; ++frame) {
+            battle->step();
+            EXPECT_EQ(player.frame, player.heading);
+            if (frame == 1 || frame == 12 || frame == 13 || frame == 24 || frame == 25) {
+                headings.push_back(player.heading);
+            }
+        }
+        EXPECT_EQ(headings, hold.headings) << "25 frames held turn the tank by exactly three headings";
+        // A release turns nothing and resets the delay.
+        push(up(hold.key));
         battle->step();
-        headings.push_back(player.heading);
-        EXPECT_EQ(player.frame, player.heading);
+        EXPECT_EQ(player.heading, hold.headings.back());
     }
-    EXPECT_EQ(headings[0], 1);
-    EXPECT_EQ(headings[11], 1);
-    EXPECT_EQ(headings[12], 2);
-    EXPECT_EQ(headings[23], 2);
-    EXPECT_EQ(headings[24], 3) << "25 frames held turn the tank by exactly three headings";
-
-    // A release resets the delay: the next press turns at once.
-    push(up(SDLK_RIGHT));
-    battle->step();
-    EXPECT_EQ(player.heading, 3);
+    // So the next press turns at once.
     push(down(SDLK_RIGHT));
     battle->step();
-    EXPECT_EQ(player.heading, 4);
-}
-
-TEST_F(StepInputTest, LeftFromHeadingZeroGivesFifteen)
-{
-    push(down(SDLK_LEFT));
-    battle->step();
-    EXPECT_EQ(battle->player->heading, 15);
-    EXPECT_EQ(battle->player->frame, 15);
+    EXPECT_EQ(player.heading, 1);
 }
 
 // The frames (1-based) in which the player's pool got a new bullet: a bullet
@@ -358,23 +362,18 @@ std::vector<int> launchFrames(Battle& battle, int frames)
     return launched;
 }
 
-TEST_F(StepInputTest, HeldFireShootsEveryTwentySixFrames)
+// The cadence is the tank's own (PlayerTankTest); here the space bar must
+// reach it every frame, and letting go and pressing again cannot shoot sooner.
+TEST_F(StepInputTest, HeldFireShootsEveryTwentySixFramesAndTappingCannotShootSooner)
 {
     push(down(SDLK_SPACE));
     EXPECT_EQ(launchFrames(*battle, 60), (std::vector<int>{1, 27, 53}));
-}
-
-TEST_F(StepInputTest, TappingFireCannotShootSooner)
-{
-    push(down(SDLK_SPACE));
-    battle->step();
     push(up(SDLK_SPACE));
     battle->step();
     stepFrames(5);
     push(down(SDLK_SPACE));
-    // Frames 8 onward; the first shot was in frame 1, so the next is frame 27.
-    const std::vector<int> later = launchFrames(*battle, 30);
-    EXPECT_EQ(later, (std::vector<int>{27 - 7}));
+    // Frames 67 onward; the last shot was in frame 53, so the next is 79.
+    EXPECT_EQ(launchFrames(*battle, 30), (std::vector<int>{79 - 66}));
 }
 
 TEST_F(StepInputTest, FullPoolStillRestartsTheFireCountdown)

@@ -12,6 +12,7 @@
 #include "battlefield/Viewport.h"
 #include "shell/Entry.h"
 #include "shell/FramePacer.h"
+#include "support/Events.h"
 #include "support/TestSupport.h"
 
 #include <SDL_mixer.h>
@@ -241,8 +242,7 @@ constexpr long briefFrames = 150;
 
 long playBriefly(SDL_Surface* screen)
 {
-    const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> plate(
-        loadImage("gfx/steelplate.png"), SDL_FreeSurface);
+    const testing_support::SurfacePtr plate(loadImage("gfx/steelplate.png"));
     plateHeight = plate->h;
     loadSpriteSets();
     std::srand(1);
@@ -254,16 +254,14 @@ long playBriefly(SDL_Surface* screen)
         frames += 1;
         // Kept alive so every case plays all its frames.
         b.player->health = 100;
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
         if (frames <= 3) {
-            event.key.keysym.sym = script[frames - 1];
+            SDL_Event event = events::keyEvent(SDL_KEYDOWN, script[frames - 1]);
             SDL_PushEvent(&event);
         } else if (frames % 30 == 0 && b.enemies[0]->getHealth() > 0) {
             b.enemies[0]->takeDamage(b.enemies[0]->getHealth());
             b.enemies[0]->explode();
         } else if (frames == briefFrames) {
-            event.key.keysym.sym = SDLK_ESCAPE;
+            SDL_Event event = events::keyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
             SDL_PushEvent(&event);
         }
     });

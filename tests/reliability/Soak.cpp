@@ -8,6 +8,7 @@
 #include "battle/Battle.h"
 #include "shell/Entry.h"
 #include "shell/FramePacer.h"
+#include "support/Events.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -113,9 +114,7 @@ public:
 private:
     static void press(SDL_Event& event, SDLKey key, bool down)
     {
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
+        event = events::keyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, key);
     }
 
     static constexpr double eventChance = 0.35;
@@ -178,10 +177,6 @@ private:
     long framesInWave = 0;
 };
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-
 BattleRecord playOneBattle(SDL_Surface* screen, const SoakPlan& plan, bool protectPlayer,
                            RandomPlayer& player, SoakResult& result)
 {
@@ -195,7 +190,7 @@ BattleRecord playOneBattle(SDL_Surface* screen, const SoakPlan& plan, bool prote
         Mix_ChannelFinished(countFinished);
         startMusic();
     }
-    const std::unique_ptr<SDL_Surface, SurfaceFree> plate(loadImage("gfx/steelplate.png"));
+    const testing_support::SurfacePtr plate(loadImage("gfx/steelplate.png"));
     plateHeight = plate->h;
     loadSpriteSets();
 
@@ -274,7 +269,7 @@ SoakResult runSoak(const SoakPlan& plan)
     }
 
     if (result.screenshots > 0) {
-        const std::unique_ptr<SDL_Surface, SurfaceFree> shot(SDL_LoadBMP("out.bmp"));
+        const testing_support::SurfacePtr shot(SDL_LoadBMP("out.bmp"));
         if (!shot || shot->w != 800 || shot->h != 600) {
             result.screenshots = -result.screenshots;
         }

@@ -1,12 +1,11 @@
 #include "shell/Entry.h"
 
-#include "assets/ImageFiles.h"
+#include "support/DataFiles.h"
 #include "battle/Battle.h"
-#include "shell/ChildProcess.h"
-#include "shell/Events.h"
+#include "support/ChildProcess.h"
+#include "support/Events.h"
 #include "support/TestSupport.h"
 #include "text/Font.h"
-#include "text/FontFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +30,9 @@ void prepareScreenFiles(const std::vector<std::string>& pictures)
 {
     const testing_support::ScratchDir& dir = child_process::childScratch();
     for (const std::string& picture : pictures) {
-        image_files::writeSolidPicture(dir, picture, 64, 48, 10, 200, 30);
+        data_files::writeSolidPicture(dir, picture, 64, 48, 10, 200, 30);
     }
-    font_files::writeUniformFont(dir, "gfx/font", 64, 255, glyphWidth);
+    data_files::writeUniformFont(dir, "gfx/font", 64, 255, glyphWidth);
     static testing_support::WorkingDir inScratch(dir.path());
 }
 

@@ -1,9 +1,9 @@
 #include "shell/KeyWait.h"
 
 #include "assets/Audio.h"
-#include "assets/SoundFiles.h"
-#include "shell/ChildProcess.h"
-#include "shell/Events.h"
+#include "support/DataFiles.h"
+#include "support/ChildProcess.h"
+#include "support/Events.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +110,7 @@ void runWaitWhileMusicEnds(bool endsDuringWait)
 {
     child_process::limitRunTime();
     const testing_support::ScratchDir& dir = child_process::childScratch();
-    dir.write("snd/myMusic", sound_files::wav(50));
+    dir.write("snd/myMusic", data_files::wav(50));
     const testing_support::WorkingDir inScratch(dir.path());
     // The dummy driver stands in for a sound card, which test machines rarely have.
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -8,6 +8,7 @@
 // land on the music's: the worst alignment is what is checked.
 
 #include "SoundFiles.h"
+#include "support/TestSupport.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -164,7 +165,7 @@ void Mix::record(Recording& out)
     int loopTarget = 0;
     double const seconds = songSeconds(xm, loopTarget);
 
-    TempDir dir;
+    testing_support::ScratchDir dir;
     std::string const rawPath = dir.path() + "/mix.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", rawPath.c_str(), 1);

@@ -4,6 +4,7 @@
 // loop point are rendered in about a second instead of a minute and a half.
 
 #include "SoundFiles.h"
+#include "support/TestSupport.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -78,7 +79,7 @@ void MusicRecording::record(Recording& out)
     int loopTarget = 0;
     out.songSeconds = songSeconds(xm, loopTarget);
 
-    TempDir dir;
+    testing_support::ScratchDir dir;
     std::string const rawPath = dir.path() + "/music.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", rawPath.c_str(), 1);

@@ -1,8 +1,9 @@
 #include "SoundFiles.h"
 
+#include "support/TestSupport.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -16,28 +17,12 @@ std::vector<std::uint8_t> readBytes(std::string const& path)
 
 std::string gameSoundDir()
 {
-    return std::string(VORTHANE_GAME_DIR) + "/snd";
+    return testing_support::gameDir() + "/snd";
 }
 
 std::string soundgenPath()
 {
     return SOUNDGEN_EXECUTABLE;
-}
-
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorthane-sound-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-        dir = pattern;
-    }
-}
-
-TempDir::~TempDir()
-{
-    if (!dir.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
 }
 
 int runSoundgen(std::string const& arguments)

@@ -14,20 +14,6 @@ std::vector<std::uint8_t> readBytes(std::string const& path);
 std::string gameSoundDir();
 std::string soundgenPath();
 
-// A fresh empty folder under the system's temporary directory; removed by
-// the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(TempDir const&) = delete;
-    TempDir& operator=(TempDir const&) = delete;
-    std::string const& path() const { return dir; }
-
-private:
-    std::string dir;
-};
-
 // Runs soundgen with the given argument string; returns its exit status, or
 // -1 when it could not be run or died.
 int runSoundgen(std::string const& arguments);

@@ -3,6 +3,7 @@
 // the same bytes every time.
 
 #include "SoundFiles.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -370,8 +371,8 @@ TEST_F(MusicFile, LoopedSamplesAreInTune)
 
 TEST(Soundgen, WritesTheSameBytesEveryRunAndNothingElse)
 {
-    TempDir first;
-    TempDir second;
+    testing_support::ScratchDir first;
+    testing_support::ScratchDir second;
     ASSERT_FALSE(first.path().empty());
     ASSERT_FALSE(second.path().empty());
     ASSERT_EQ(runSoundgen("'" + first.path() + "'"), 0);
@@ -394,7 +395,7 @@ TEST(Soundgen, WritesTheSameBytesEveryRunAndNothingElse)
 
 TEST(Soundgen, FailsWithoutAUsableOutputFolder)
 {
-    TempDir dir;
+    testing_support::ScratchDir dir;
     std::string const blocker = dir.path() + "/not-a-folder";
     std::ofstream(blocker) << "x";
     EXPECT_NE(runSoundgen(""), 0);

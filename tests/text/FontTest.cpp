@@ -1,7 +1,7 @@
 #include "text/Font.h"
 
 #include "support/TestSupport.h"
-#include "text/FontFiles.h"
+#include "support/DataFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using font_files::bytes;
+using data_files::bytes;
 using testing_support::Rgb;
 using testing_support::ScratchDir;
 
@@ -96,7 +96,7 @@ TEST_F(FontTest, PixelsTakeColourAndScaledCoverage)
 TEST_F(FontTest, SheetAndCellsFollowTheSide)
 {
     for (const int side : {256, 20, 16, 15, 1}) {
-        font_files::writeUniformFont(dir, "font", side, 255, 4);
+        data_files::writeUniformFont(dir, "font", side, 255, 4);
         std::unique_ptr<Font> font;
         EXPECT_EQ(build("font", font), "") << side;
         EXPECT_TRUE(font->isComplete()) << side;
@@ -193,7 +193,7 @@ TEST_F(FontTest, TextWidthSumsWidthsAndGaps)
     widths[' '] = 2;
     widths[0xE9] = 7;
     widths[0xFF] = 200;
-    font_files::writeUniformFont(dir, "font", 32, 255, 0);
+    data_files::writeUniformFont(dir, "font", 32, 255, 0);
     dir.write("font/font.dat", bytes(widths));
     std::unique_ptr<Font> font;
     build("font", font);
@@ -207,7 +207,7 @@ TEST_F(FontTest, TextWidthSumsWidthsAndGaps)
 
 TEST_F(FontTest, EmptyTextDrawsNothing)
 {
-    font_files::writeUniformFont(dir, "font", 64, 255, 4);
+    data_files::writeUniformFont(dir, "font", 64, 255, 4);
     std::unique_ptr<Font> font;
     build("font", font);
     SDL_Surface* target = testing_support::makeSurface(20, 8, 32);
@@ -317,7 +317,7 @@ TEST_F(FontTest, ShortRawFileReadsTheRestAsFullCoverage)
 
 TEST_F(FontTest, ShortWidthFileGivesTheRestWidth255)
 {
-    font_files::writeUniformFont(dir, "font", 32, 255, 0);
+    data_files::writeUniformFont(dir, "font", 32, 255, 0);
     dir.write("font/font.dat", std::string("\1\2\3\4\5\6\7\10\11\12", 10));
     std::unique_ptr<Font> font;
     EXPECT_EQ(build("font", font), "");
@@ -339,7 +339,7 @@ TEST_F(FontTest, OddAndTinySheetsDrawEveryCodeSafely)
     for (const int side : {1, 2, 7, 15, 17, 20, 33, 100}) {
         for (const bool shortWidths : {false, true}) {
             const std::string name = "side" + std::to_string(side) + (shortWidths ? "s" : "");
-            font_files::writeUniformFont(dir, name, side, 255, 5);
+            data_files::writeUniformFont(dir, name, side, 255, 5);
             if (shortWidths) {
                 dir.write(name + "/font.dat", "");
             }
