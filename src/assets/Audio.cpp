@@ -1,6 +1,7 @@
 #include "assets/Audio.h"
 
 #include "assets/DataFile.h"
+#include "assets/GameFiles.h"
 #include "assets/MusicCheck.h"
 
 #include <atomic>
@@ -71,11 +72,11 @@ int openAudio()
         return 0;
     }
     Mix_QuerySpec(&audioFrequency, &audioFormat, &audioChannels);
-    explosionSound = loadChunk("snd/explosion.wav");
-    shotSound = loadChunk("snd/shot.wav");
-    music = loadMusic("snd/myMusic");
+    explosionSound = loadChunk(gameFiles::explosionSound);
+    shotSound = loadChunk(gameFiles::shotSound);
+    music = loadMusic(gameFiles::ownMusic);
     if (music == nullptr) {
-        music = loadMusic("snd/oranges.xm");
+        music = loadMusic(gameFiles::trackerMusic);
     }
     Mix_VolumeMusic(65);
     if (shotSound != nullptr) {

@@ -1,25 +1,28 @@
 #include "assets/SpriteSets.h"
 
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 
-#include <cstdio>
-
-SDL_Surface* playerFrames[16];
-SDL_Surface* tankFrames[8];
-SDL_Surface* jeepFrames[8];
-SDL_Surface* jeepGunFrames[8];
-SDL_Surface* explosionFrames[8];
+SDL_Surface* playerFrames[gameFiles::playerSet.count];
+SDL_Surface* tankFrames[gameFiles::tankSet.count];
+SDL_Surface* jeepFrames[gameFiles::jeepSet.count];
+SDL_Surface* jeepGunFrames[gameFiles::jeepGunSet.count];
+SDL_Surface* explosionFrames[gameFiles::explosionSet.count];
 SDL_Surface* tankBulletImage;
 SDL_Surface* jeepBulletImage;
 SDL_Surface* muzzleFlashImage;
 
 namespace {
 
-SDL_Surface* loadKeyedFrame(const char* pattern, int index)
+// The enemy and explosion frames are loaded alongside the player's, frame
+// by frame, so they must be equally many and no more than the player's.
+constexpr int enemyFrames = gameFiles::tankSet.count;
+static_assert(gameFiles::jeepSet.count == enemyFrames && gameFiles::jeepGunSet.count == enemyFrames &&
+              gameFiles::explosionSet.count == enemyFrames && enemyFrames <= gameFiles::playerSet.count);
+
+SDL_Surface* loadKeyedFrame(const gameFiles::FrameSet& set, int index)
 {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, index);
-    SDL_Surface* frame = loadImage(name);
+    SDL_Surface* frame = loadImage(gameFiles::frameFile(set, index).c_str());
     setWhiteColourKey(frame);
     return frame;
 }
@@ -35,28 +38,28 @@ void release(SDL_Surface*& surface)
 int loadSpriteSets()
 {
     // The order decides which file is reported when several are missing.
-    for (int i = 0; i < 16; ++i) {
-        playerFrames[i] = loadKeyedFrame("gfx/player/%d.png", i);
-        if (i <= 7) {
-            tankFrames[i] = loadKeyedFrame("gfx/enemy/tank/%d.png", i);
-            jeepFrames[i] = loadKeyedFrame("gfx/enemy/jeep/%d.png", i);
-            jeepGunFrames[i] = loadKeyedFrame("gfx/enemy/jeep/gun/%d.png", i);
-            explosionFrames[i] = loadKeyedFrame("gfx/explosion/%d.png", i);
+    for (int i = 0; i < gameFiles::playerSet.count; ++i) {
+        playerFrames[i] = loadKeyedFrame(gameFiles::playerSet, i);
+        if (i < enemyFrames) {
+            tankFrames[i] = loadKeyedFrame(gameFiles::tankSet, i);
+            jeepFrames[i] = loadKeyedFrame(gameFiles::jeepSet, i);
+            jeepGunFrames[i] = loadKeyedFrame(gameFiles::jeepGunSet, i);
+            explosionFrames[i] = loadKeyedFrame(gameFiles::explosionSet, i);
         }
     }
     // Bullets are keyed when a pool is armed with them; the flash is blended
     // by its own alpha and never keyed.
-    tankBulletImage = loadImage("gfx/bullets/tankBullet.png");
-    jeepBulletImage = loadImage("gfx/bullets/jeepBullet.png");
-    muzzleFlashImage = loadImage("gfx/bullets/muzzleFlash.png");
+    tankBulletImage = loadImage(gameFiles::tankBullet);
+    jeepBulletImage = loadImage(gameFiles::jeepBullet);
+    muzzleFlashImage = loadImage(gameFiles::muzzleFlash);
     return 0;
 }
 
 void freeSpriteSets()
 {
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < gameFiles::playerSet.count; ++i) {
         release(playerFrames[i]);
-        if (i <= 7) {
+        if (i < enemyFrames) {
             release(tankFrames[i]);
             release(jeepFrames[i]);
             release(jeepGunFrames[i]);

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "assets/GameFiles.h"
+
 #include <SDL.h>
 
 // The animation frames and bullet images shared by every vehicle. Loaded once
 // after the title screen; read-only afterwards; released by the battle's
 // teardown. Vehicles copy these pointers and never free them.
-extern SDL_Surface* playerFrames[16];
-extern SDL_Surface* tankFrames[8];
-extern SDL_Surface* jeepFrames[8];
-extern SDL_Surface* jeepGunFrames[8];
-extern SDL_Surface* explosionFrames[8];
+extern SDL_Surface* playerFrames[gameFiles::playerSet.count];
+extern SDL_Surface* tankFrames[gameFiles::tankSet.count];
+extern SDL_Surface* jeepFrames[gameFiles::jeepSet.count];
+extern SDL_Surface* jeepGunFrames[gameFiles::jeepGunSet.count];
+extern SDL_Surface* explosionFrames[gameFiles::explosionSet.count];
 extern SDL_Surface* tankBulletImage;
 extern SDL_Surface* jeepBulletImage;
 extern SDL_Surface* muzzleFlashImage;

@@ -1,6 +1,7 @@
 #include "battle/Battle.h"
 
 #include "assets/Audio.h"
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Screenshot.h"
@@ -41,7 +42,7 @@ Battle::Battle(SDL_Surface* screenSurface, const SDL_Rect& area)
 {
     battlefield = SDL_CreateRGBSurface(SDL_HWSURFACE, battlefieldWidth, battlefieldHeight, 16,
                                        0, 0, 0, 0);
-    font = std::make_unique<Font>("gfx/font", 0.0f, 0.0f, 0.0f, 0.5f);
+    font = std::make_unique<Font>(gameFiles::fontDirectory, 0.0f, 0.0f, 0.0f, 0.5f);
     player = std::make_unique<Vehicle>(battlefield, PlayerTank);
     for (int i = 0; i < enemySlots; ++i) {
         enemies[i] = std::make_unique<Enemy>(battlefield, i % 4 == 0 ? Jeep : EnemyTank);

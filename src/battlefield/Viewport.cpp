@@ -1,5 +1,6 @@
 #include "battlefield/Viewport.h"
 
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 
 namespace {
@@ -59,7 +60,7 @@ void Viewport::compose()
     // more pixels tall wraps and never reaches the edge. Every position
     // that is blitted lies inside the battlefield, so it fits the blit's
     // 16-bit rectangle.
-    loadTile("gfx/map/grass.png");
+    loadTile(gameFiles::grass);
     for (int y = 0; y < height; y += tile->h) {
         for (int x = 0; x < width; x += tile->w) {
             blitTile(x, y);
@@ -67,23 +68,23 @@ void Viewport::compose()
     }
     releaseTile();
 
-    loadTile("gfx/map/road.png");
+    loadTile(gameFiles::road);
     for (int y = 0; y < height; y += tile->h) {
         blitTile(roadX, y);
     }
     releaseTile();
 
-    loadTile("gfx/map/largeCrater.png");
+    loadTile(gameFiles::largeCrater);
     blitTile(320, 400);
     releaseTile();
 
-    loadTile("gfx/map/smallCrater.png");
+    loadTile(gameFiles::smallCrater);
     blitTile(1060, 200);
     blitTile(810, 450);
     blitTile(960, 390);
     releaseTile();
 
-    loadTile("gfx/map/barbedWire.png");
+    loadTile(gameFiles::barbedWire);
     const int pieceWidth = tile->w;
     if (width - pieceWidth > 0) {
         int x = 0;
@@ -96,7 +97,7 @@ void Viewport::compose()
     }
     releaseTile();
 
-    loadTile("gfx/map/guardHouse.png");
+    loadTile(gameFiles::guardHouse);
     blitTile(795, 0);
     releaseTile();
 }

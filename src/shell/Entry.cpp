@@ -1,6 +1,7 @@
 #include "shell/Entry.h"
 
 #include "assets/Audio.h"
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
@@ -122,9 +123,9 @@ SDL_Surface* startUp()
 
 std::unique_ptr<Font> showTitle(SDL_Surface* screen)
 {
-    const SurfacePtr title(loadImage("gfx/title.png"));
+    const SurfacePtr title(loadImage(gameFiles::title));
     SDL_BlitSurface(title.get(), nullptr, screen, nullptr);
-    auto titleFont = std::make_unique<Font>("gfx/font", 1.0f, 1.0f, 1.0f, 0.5f);
+    auto titleFont = std::make_unique<Font>(gameFiles::fontDirectory, 1.0f, 1.0f, 1.0f, 0.5f);
     drawCentred(screen, *titleFont, 520, "Press Any Key To Begin");
     SDL_Flip(screen);
 
@@ -178,7 +179,7 @@ void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, boo
     Mix_FadeOutMusic(1000);
     if (!quitRequested) {
         const SurfacePtr outcome(
-            loadImage(battle.enemiesLeft() > 0 ? "gfx/lose.png" : "gfx/win.png"));
+            loadImage(battle.enemiesLeft() > 0 ? gameFiles::lose : gameFiles::win));
         SDL_BlitSurface(outcome.get(), nullptr, screen, nullptr);
         SDL_Flip(screen);
         holdFor(outcomeMilliseconds);
@@ -207,7 +208,7 @@ int runGame()
     SDL_Surface* screen = startUp();
     const std::unique_ptr<Font> titleFont = showTitle(screen);
 
-    const SurfacePtr plate(loadImage("gfx/steelplate.png"));
+    const SurfacePtr plate(loadImage(gameFiles::steelPlate));
     plateHeight = plate->h;
     blitPlate(screen, plate.get());
     std::srand(static_cast<unsigned>(std::time(nullptr)));

@@ -1,6 +1,7 @@
 #include "text/Font.h"
 
 #include "assets/DataFile.h"
+#include "assets/GameFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,7 +62,7 @@ struct SurfaceFree {
 
 Font::Font(const char* directory, float red, float green, float blue, float alphaScale)
 {
-    File ini = openFontFile(directory, "font.ini");
+    File ini = openFontFile(directory, gameFiles::fontIni);
     const int size = ini ? readSheetSize(ini.get()) : 0;
     if (size < 1 || size > maxSheetSize) {
         std::fputs("Could not load font.ini\n", stderr);
@@ -74,7 +75,7 @@ Font::Font(const char* directory, float red, float green, float blue, float alph
     sheetSize = size;
     cellSize = size / 16;
 
-    File raw = openFontFile(directory, "font.raw");
+    File raw = openFontFile(directory, gameFiles::fontRaw);
     if (!raw) {
         std::fputs("Could not load font.raw\n", stderr);
         return;
@@ -108,7 +109,7 @@ Font::Font(const char* directory, float red, float green, float blue, float alph
     }
 
     widths = std::make_unique<int[]>(256);
-    File dat = openFontFile(directory, "font.dat");
+    File dat = openFontFile(directory, gameFiles::fontDat);
     if (!dat) {
         std::fputs("Could not open font.dat\n", stderr);
         return;

@@ -1,7 +1,11 @@
 #include "ArtFiles.h"
 
+#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -52,31 +56,40 @@ std::vector<std::string> frameNames(const std::string& set, int count)
     return names;
 }
 
+std::string withinGfx(const std::string& gameName)
+{
+    const std::string prefix = "gfx/";
+    if (gameName.compare(0, prefix.size(), prefix) != 0) {
+        ADD_FAILURE() << gameName << " is not under gfx/";
+        return gameName;
+    }
+    return gameName.substr(prefix.size());
+}
+
 std::vector<std::string> keyedSpriteFiles()
 {
     std::vector<std::string> files;
-    for (const auto& [set, count] : {std::pair<std::string, int>{"player", 16},
-                                     {"enemy/tank", 8},
-                                     {"enemy/jeep", 8},
-                                     {"enemy/jeep/gun", 8},
-                                     {"explosion", 8}}) {
-        for (const std::string& name : frameNames(set, count)) {
+    for (const gameFiles::FrameSet& set : gameFiles::frameSets) {
+        for (const std::string& name : frameNames(withinGfx(set.directory), set.count)) {
             files.push_back(name);
         }
     }
-    files.push_back("bullets/tankBullet.png");
-    files.push_back("bullets/jeepBullet.png");
+    files.push_back(withinGfx(gameFiles::tankBullet));
+    files.push_back(withinGfx(gameFiles::jeepBullet));
     return files;
 }
 
 std::vector<std::string> allArtFiles()
 {
     std::vector<std::string> files = keyedSpriteFiles();
-    for (const char* name : {"title.png", "win.png", "lose.png", "steelplate.png", "bullets/muzzleFlash.png",
-                             "map/grass.png", "map/road.png", "map/largeCrater.png", "map/smallCrater.png",
-                             "map/barbedWire.png", "map/guardHouse.png", "font/font.ini", "font/font.raw",
-                             "font/font.dat"}) {
-        files.emplace_back(name);
+    for (const char* name : gameFiles::pictures) {
+        const std::string picture = withinGfx(name);
+        if (std::find(files.begin(), files.end(), picture) == files.end()) {
+            files.push_back(picture);
+        }
+    }
+    for (const char* name : gameFiles::fontFiles) {
+        files.push_back(withinGfx(gameFiles::fontDirectory) + "/" + name);
     }
     return files;
 }

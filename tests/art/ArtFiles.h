@@ -38,6 +38,9 @@ bool isKey(const Pixel& p);
 // The files of a numbered frame set, "gfx/<set>/0.png" onwards.
 std::vector<std::string> frameNames(const std::string& set, int count);
 
+// A game file name ("gfx/...") relative to gfx/; a name elsewhere is a test failure.
+std::string withinGfx(const std::string& gameName);
+
 // Every file the game reads from gfx/, relative to gfx/.
 std::vector<std::string> allArtFiles();
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include "ArtFiles.h"
@@ -38,7 +40,37 @@ std::set<std::string> filesUnder(const fs::path& root)
     return names;
 }
 
+std::set<std::string> linesOf(const std::string& path)
+{
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
+    std::set<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) {
+            lines.insert(line);
+        }
+    }
+    return lines;
+}
+
 } // namespace
+
+// The build names artgen's and soundgen's outputs in lists of its own, so it
+// draws again when a file goes missing; a file renamed in the game but not
+// there would be drawn on every build and never checked for.
+TEST(Generator, TheBuildListsExactlyTheFilesTheGameReads)
+{
+    std::set<std::string> art;
+    for (const std::string& name : allArtFiles()) {
+        art.insert("gfx/" + name);
+    }
+    EXPECT_EQ(linesOf(std::string(BUILD_LISTS_DIR) + "/art.txt"), art);
+    std::set<std::string> sounds;
+    for (const char* name : gameFiles::generatedSounds) {
+        sounds.insert(name);
+    }
+    EXPECT_EQ(linesOf(std::string(BUILD_LISTS_DIR) + "/sound.txt"), sounds);
+}
 
 TEST(Generator, TwoRunsWriteTheSameFilesByteForByteAsInTheGameFolder)
 {

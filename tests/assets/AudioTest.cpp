@@ -2,6 +2,7 @@
 
 #include "support/DataFiles.h"
 #include "support/ChildProcess.h"
+#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ void prepareChild(const std::vector<std::string>& names)
 {
     const testing_support::ScratchDir& dir = child_process::childScratch();
     for (const std::string& name : names) {
-        dir.write(name, name == "snd/oranges.xm" ? data_files::xm() : data_files::wav(200));
+        dir.write(name, name == gameFiles::trackerMusic ? data_files::xm() : data_files::wav(200));
     }
     static const testing_support::WorkingDir inScratch(dir.path());
     startLikeTheGame();
@@ -95,12 +96,12 @@ void openWithFiles(const OpenCase& openCase)
 const OpenCase openCases[] = {
     {"NoFiles", {}, "open 1, shot none, explosion none, music none, music volume 65"},
     {"Everything",
-     {"snd/shot.wav", "snd/explosion.wav", "snd/myMusic", "snd/oranges.xm"},
+     {gameFiles::shotSound, gameFiles::explosionSound, gameFiles::ownMusic, gameFiles::trackerMusic},
      "open 1, shot volume 40, explosion volume 20, music wav, music volume 65"},
-    {"TrackerOnly", {"snd/oranges.xm"}, "open 1, shot none, explosion none, music tracker, music volume 65"},
-    {"OwnMusicOnly", {"snd/myMusic", "snd/shot.wav"},
+    {"TrackerOnly", {gameFiles::trackerMusic}, "open 1, shot none, explosion none, music tracker, music volume 65"},
+    {"OwnMusicOnly", {gameFiles::ownMusic, gameFiles::shotSound},
      "open 1, shot volume 40, explosion none, music wav, music volume 65"},
-    {"ExplosionOnly", {"snd/explosion.wav"},
+    {"ExplosionOnly", {gameFiles::explosionSound},
      "open 1, shot none, explosion volume 20, music none, music volume 65"},
 };
 
@@ -125,14 +126,14 @@ protected:
     void SetUp() override { child_process::useFreshProcesses(); }
 };
 
-// An unreadable "snd/myMusic" is written under its real name here.
+// An unreadable own track is written under its real name here.
 void openWithGarbageOwnMusic()
 {
     useDummyAudio();
     child_process::limitRunTime();
     const testing_support::ScratchDir& dir = child_process::childScratch();
-    dir.write("snd/myMusic", "no sound in here");
-    dir.write("snd/oranges.xm", data_files::xm());
+    dir.write(gameFiles::ownMusic, "no sound in here");
+    dir.write(gameFiles::trackerMusic, data_files::xm());
     const testing_support::WorkingDir inScratch(dir.path());
     startLikeTheGame();
     openAudio();
@@ -171,7 +172,7 @@ void playEverything()
 {
     useDummyAudio();
     child_process::limitRunTime();
-    prepareChild({"snd/shot.wav", "snd/explosion.wav", "snd/myMusic"});
+    prepareChild({gameFiles::shotSound, gameFiles::explosionSound, gameFiles::ownMusic});
     openAudio();
     startMusic();
     std::string report = "music playing " + std::to_string(Mix_PlayingMusic()) +
@@ -200,7 +201,7 @@ void restartAfterTheEnd()
 {
     useDummyAudio();
     child_process::limitRunTime();
-    prepareChild({"snd/myMusic"});
+    prepareChild({gameFiles::ownMusic});
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
     }
@@ -238,7 +239,7 @@ void openWithoutDevice()
     child_process::limitRunTime();
     setenv("SDL_AUDIODRIVER", "noSuchAudioDriver", 1);
     const child_process::StandardOutput output(child_process::childScratch().path() + "/stdout");
-    prepareChild({"snd/shot.wav", "snd/explosion.wav", "snd/myMusic"});
+    prepareChild({gameFiles::shotSound, gameFiles::explosionSound, gameFiles::ownMusic});
     const int opened = openAudio();
     startMusic();
     playSound(shotSound);

@@ -2,6 +2,7 @@
 
 #include "support/DataFiles.h"
 #include "support/ChildProcess.h"
+#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace {
 
 using child_process::exactly;
+using gameFiles::frameFile;
 using testing_support::Rgb;
 
 // Every file of the sprite sets in the order they are loaded: a missing file
@@ -23,18 +25,18 @@ using testing_support::Rgb;
 std::vector<std::string> spriteFilesInOrder()
 {
     std::vector<std::string> files;
-    for (int i = 0; i < 16; ++i) {
-        files.push_back("gfx/player/" + std::to_string(i) + ".png");
+    for (int i = 0; i < gameFiles::playerSet.count; ++i) {
+        files.push_back(frameFile(gameFiles::playerSet, i));
         if (i <= 7) {
-            files.push_back("gfx/enemy/tank/" + std::to_string(i) + ".png");
-            files.push_back("gfx/enemy/jeep/" + std::to_string(i) + ".png");
-            files.push_back("gfx/enemy/jeep/gun/" + std::to_string(i) + ".png");
-            files.push_back("gfx/explosion/" + std::to_string(i) + ".png");
+            files.push_back(frameFile(gameFiles::tankSet, i));
+            files.push_back(frameFile(gameFiles::jeepSet, i));
+            files.push_back(frameFile(gameFiles::jeepGunSet, i));
+            files.push_back(frameFile(gameFiles::explosionSet, i));
         }
     }
-    files.push_back("gfx/bullets/tankBullet.png");
-    files.push_back("gfx/bullets/jeepBullet.png");
-    files.push_back("gfx/bullets/muzzleFlash.png");
+    files.push_back(gameFiles::tankBullet);
+    files.push_back(gameFiles::jeepBullet);
+    files.push_back(gameFiles::muzzleFlash);
     return files;
 }
 
@@ -126,30 +128,36 @@ void loadWithFilesMissing(const MissingCase& missing)
 
 const MissingCase missingCases[] = {
     {"TankFrame3",
-     {"gfx/enemy/tank/3.png"},
-     "gfx/enemy/tank/3.png",
+     {frameFile(gameFiles::tankSet, 3)},
+     frameFile(gameFiles::tankSet, 3),
      "player 4, tank 3, jeep 3, gun 3, explosion 3, bullets 0 0 0"},
     {"PlayerFrame3BeforeTankFrame3",
-     {"gfx/enemy/tank/3.png", "gfx/player/3.png"},
-     "gfx/player/3.png",
+     {frameFile(gameFiles::tankSet, 3), frameFile(gameFiles::playerSet, 3)},
+     frameFile(gameFiles::playerSet, 3),
      "player 3, tank 3, jeep 3, gun 3, explosion 3, bullets 0 0 0"},
-    {"FirstPlayerFrame", {"gfx/player/0.png"}, "gfx/player/0.png",
+    {"FirstPlayerFrame", {frameFile(gameFiles::playerSet, 0)}, frameFile(gameFiles::playerSet, 0),
      "player 0, tank 0, jeep 0, gun 0, explosion 0, bullets 0 0 0"},
-    {"GunFrame0", {"gfx/enemy/jeep/gun/0.png", "gfx/explosion/0.png"}, "gfx/enemy/jeep/gun/0.png",
+    {"GunFrame0",
+     {frameFile(gameFiles::jeepGunSet, 0), frameFile(gameFiles::explosionSet, 0)},
+     frameFile(gameFiles::jeepGunSet, 0),
      "player 1, tank 1, jeep 1, gun 0, explosion 0, bullets 0 0 0"},
-    {"LastExplosionFrame", {"gfx/explosion/7.png", "gfx/player/8.png"}, "gfx/explosion/7.png",
+    {"LastExplosionFrame",
+     {frameFile(gameFiles::explosionSet, 7), frameFile(gameFiles::playerSet, 8)},
+     frameFile(gameFiles::explosionSet, 7),
      "player 8, tank 8, jeep 8, gun 8, explosion 7, bullets 0 0 0"},
-    {"PlayerFrame8AfterTheEnemySets", {"gfx/player/8.png"}, "gfx/player/8.png",
+    {"PlayerFrame8AfterTheEnemySets", {frameFile(gameFiles::playerSet, 8)}, frameFile(gameFiles::playerSet, 8),
      "player 8, tank 8, jeep 8, gun 8, explosion 8, bullets 0 0 0"},
-    {"LastPlayerFrame", {"gfx/player/15.png", "gfx/bullets/tankBullet.png"}, "gfx/player/15.png",
+    {"LastPlayerFrame",
+     {frameFile(gameFiles::playerSet, 15), gameFiles::tankBullet},
+     frameFile(gameFiles::playerSet, 15),
      "player 15, tank 8, jeep 8, gun 8, explosion 8, bullets 0 0 0"},
-    {"TankBullet", {"gfx/bullets/tankBullet.png"}, "gfx/bullets/tankBullet.png",
+    {"TankBullet", {gameFiles::tankBullet}, gameFiles::tankBullet,
      "player 16, tank 8, jeep 8, gun 8, explosion 8, bullets 0 0 0"},
     {"JeepBulletBeforeMuzzleFlash",
-     {"gfx/bullets/muzzleFlash.png", "gfx/bullets/jeepBullet.png"},
-     "gfx/bullets/jeepBullet.png",
+     {gameFiles::muzzleFlash, gameFiles::jeepBullet},
+     gameFiles::jeepBullet,
      "player 16, tank 8, jeep 8, gun 8, explosion 8, bullets 1 0 0"},
-    {"MuzzleFlash", {"gfx/bullets/muzzleFlash.png"}, "gfx/bullets/muzzleFlash.png",
+    {"MuzzleFlash", {gameFiles::muzzleFlash}, gameFiles::muzzleFlash,
      "player 16, tank 8, jeep 8, gun 8, explosion 8, bullets 1 1 0"},
 };
 

@@ -13,6 +13,7 @@
 #include "shell/Entry.h"
 #include "shell/FramePacer.h"
 #include "support/Events.h"
+#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <SDL_mixer.h>
@@ -30,6 +31,8 @@ namespace fs = std::filesystem;
 using reliability::prepareDataFolder;
 using reliability::readFile;
 using reliability::writeFile;
+using gameFiles::fontFile;
+using gameFiles::frameFile;
 using testing_support::ScratchDir;
 using testing_support::startVideo;
 using testing_support::WorkingDir;
@@ -113,31 +116,31 @@ private:
 enum class Loader { LoadImage, SpriteSets, Battlefield };
 
 struct Picture {
-    const char* file;
+    std::string file;
     Loader loader;
 };
 
 // One of each kind: the entry's pictures, a frame of every sprite set, the
 // three bullet images and every tile.
 const Picture pictures[] = {
-    {"gfx/title.png", Loader::LoadImage},
-    {"gfx/steelplate.png", Loader::LoadImage},
-    {"gfx/win.png", Loader::LoadImage},
-    {"gfx/lose.png", Loader::LoadImage},
-    {"gfx/player/15.png", Loader::SpriteSets},
-    {"gfx/enemy/tank/3.png", Loader::SpriteSets},
-    {"gfx/enemy/jeep/0.png", Loader::SpriteSets},
-    {"gfx/enemy/jeep/gun/7.png", Loader::SpriteSets},
-    {"gfx/explosion/4.png", Loader::SpriteSets},
-    {"gfx/bullets/tankBullet.png", Loader::SpriteSets},
-    {"gfx/bullets/jeepBullet.png", Loader::SpriteSets},
-    {"gfx/bullets/muzzleFlash.png", Loader::SpriteSets},
-    {"gfx/map/grass.png", Loader::Battlefield},
-    {"gfx/map/road.png", Loader::Battlefield},
-    {"gfx/map/largeCrater.png", Loader::Battlefield},
-    {"gfx/map/smallCrater.png", Loader::Battlefield},
-    {"gfx/map/barbedWire.png", Loader::Battlefield},
-    {"gfx/map/guardHouse.png", Loader::Battlefield},
+    {gameFiles::title, Loader::LoadImage},
+    {gameFiles::steelPlate, Loader::LoadImage},
+    {gameFiles::win, Loader::LoadImage},
+    {gameFiles::lose, Loader::LoadImage},
+    {frameFile(gameFiles::playerSet, 15), Loader::SpriteSets},
+    {frameFile(gameFiles::tankSet, 3), Loader::SpriteSets},
+    {frameFile(gameFiles::jeepSet, 0), Loader::SpriteSets},
+    {frameFile(gameFiles::jeepGunSet, 7), Loader::SpriteSets},
+    {frameFile(gameFiles::explosionSet, 4), Loader::SpriteSets},
+    {gameFiles::tankBullet, Loader::SpriteSets},
+    {gameFiles::jeepBullet, Loader::SpriteSets},
+    {gameFiles::muzzleFlash, Loader::SpriteSets},
+    {gameFiles::grass, Loader::Battlefield},
+    {gameFiles::road, Loader::Battlefield},
+    {gameFiles::largeCrater, Loader::Battlefield},
+    {gameFiles::smallCrater, Loader::Battlefield},
+    {gameFiles::barbedWire, Loader::Battlefield},
+    {gameFiles::guardHouse, Loader::Battlefield},
 };
 
 // For readable test names and failure messages.
@@ -151,7 +154,7 @@ void loadThroughGame(const Picture& picture)
 {
     switch (picture.loader) {
     case Loader::LoadImage:
-        SDL_FreeSurface(loadImage(picture.file));
+        SDL_FreeSurface(loadImage(picture.file.c_str()));
         break;
     case Loader::SpriteSets:
         loadSpriteSets();
@@ -217,7 +220,7 @@ TEST(DamagedPictureInTheGame, ADamagedTitleEndsTheGameBeforeTheTitleScreen)
 {
     for (Damage damage : {Damage::Truncated, Damage::Rubbish}) {
         const DataCopy copy;
-        damageFile(copy.path("gfx/title.png"), damage);
+        damageFile(copy.path(gameFiles::title), damage);
         const std::string err = copy.path("stderr.txt");
         // The timeout only guards against a title that loaded after all and
         // waits for a key that never comes.
@@ -226,7 +229,7 @@ TEST(DamagedPictureInTheGame, ADamagedTitleEndsTheGameBeforeTheTitleScreen)
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << damageName(damage);
         EXPECT_EQ(WEXITSTATUS(status), 1) << damageName(damage);
-        EXPECT_NE(readFile(err).find("Failed to load image: gfx/title.png  Bailing out.\n"),
+        EXPECT_NE(readFile(err).find(std::string("Failed to load image: ") + gameFiles::title + "  Bailing out.\n"),
                   std::string::npos)
             << damageName(damage) << ": " << readFile(err);
     }
@@ -242,7 +245,7 @@ constexpr long briefFrames = 150;
 
 long playBriefly(SDL_Surface* screen)
 {
-    const testing_support::SurfacePtr plate(loadImage("gfx/steelplate.png"));
+    const testing_support::SurfacePtr plate(loadImage(gameFiles::steelPlate));
     plateHeight = plate->h;
     loadSpriteSets();
     std::srand(1);
@@ -295,12 +298,12 @@ protected:
 TEST_F(GamePlaysOn, WithADamagedSoundWhichAloneIsSilent)
 {
     const Silenced cases[] = {
-        {"snd/shot.wav", Damage::Rubbish, &shotSound, false},
-        {"snd/shot.wav", Damage::RubbishAfterSignature, &shotSound, false},
-        {"snd/shot.wav", Damage::Truncated, nullptr, false},
-        {"snd/explosion.wav", Damage::Rubbish, &explosionSound, false},
-        {"snd/explosion.wav", Damage::RubbishAfterSignature, &explosionSound, false},
-        {"snd/explosion.wav", Damage::Truncated, nullptr, false},
+        {gameFiles::shotSound, Damage::Rubbish, &shotSound, false},
+        {gameFiles::shotSound, Damage::RubbishAfterSignature, &shotSound, false},
+        {gameFiles::shotSound, Damage::Truncated, nullptr, false},
+        {gameFiles::explosionSound, Damage::Rubbish, &explosionSound, false},
+        {gameFiles::explosionSound, Damage::RubbishAfterSignature, &explosionSound, false},
+        {gameFiles::explosionSound, Damage::Truncated, nullptr, false},
     };
     for (const Silenced& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + damageName(c.damage));
@@ -328,9 +331,9 @@ TEST_F(GamePlaysOn, WithDamagedMusicAndNoOtherMusicFile)
         const DataCopy copy;
         // Whichever music file the data has is damaged, and the other is
         // absent, so nothing can stand in for it.
-        const bool hasModule = fs::exists(copy.path("snd/oranges.xm"));
-        const std::string damaged = hasModule ? "snd/oranges.xm" : "snd/myMusic";
-        fs::remove(copy.path(hasModule ? "snd/myMusic" : "snd/oranges.xm"));
+        const bool hasModule = fs::exists(copy.path(gameFiles::trackerMusic));
+        const std::string damaged = hasModule ? gameFiles::trackerMusic : gameFiles::ownMusic;
+        fs::remove(copy.path(hasModule ? gameFiles::ownMusic : gameFiles::trackerMusic));
         damageFile(copy.path(damaged), damage);
 
         ASSERT_EQ(openAudio(), 1);
@@ -347,10 +350,10 @@ TEST_F(GamePlaysOn, WithDamagedMusicAndNoOtherMusicFile)
 TEST_F(GamePlaysOn, WithRubbishInMyMusicOnTheModule)
 {
     const DataCopy copy;
-    if (!fs::exists(copy.path("snd/oranges.xm"))) {
-        GTEST_SKIP() << "the " << copy.data << " data has no snd/oranges.xm";
+    if (!fs::exists(copy.path(gameFiles::trackerMusic))) {
+        GTEST_SKIP() << "the " << copy.data << " data has no " << gameFiles::trackerMusic;
     }
-    writeFile(copy.path("snd/myMusic"), rubbish(4000, 3));
+    writeFile(copy.path(gameFiles::ownMusic), rubbish(4000, 3));
     ASSERT_EQ(openAudio(), 1);
     EXPECT_NE(music, nullptr);
     freeAudio();
@@ -364,18 +367,18 @@ TEST_F(GamePlaysOn, WithADamagedFontFile)
         Damage damage;
     };
     const FontDamage cases[] = {
-        {"gfx/font/font.ini", Damage::Rubbish},  {"gfx/font/font.raw", Damage::Truncated},
-        {"gfx/font/font.raw", Damage::Rubbish},  {"gfx/font/font.dat", Damage::Truncated},
-        {"gfx/font/font.dat", Damage::Rubbish},
+        {gameFiles::fontIni, Damage::Rubbish}, {gameFiles::fontRaw, Damage::Truncated},
+        {gameFiles::fontRaw, Damage::Rubbish}, {gameFiles::fontDat, Damage::Truncated},
+        {gameFiles::fontDat, Damage::Rubbish},
     };
     for (const FontDamage& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + damageName(c.damage));
         const DataCopy copy;
-        if (std::string(c.file) == "gfx/font/font.ini") {
+        if (std::string(c.file) == gameFiles::fontIni) {
             // Too short for the general damage; rubbish that holds no number.
-            writeFile(copy.path(c.file), "\x93\xFE=x\x7F");
+            writeFile(copy.path(fontFile(c.file)), "\x93\xFE=x\x7F");
         } else {
-            damageFile(copy.path(c.file), c.damage);
+            damageFile(copy.path(fontFile(c.file)), c.damage);
         }
         EXPECT_EQ(playBriefly(screen), briefFrames);
     }

@@ -1,5 +1,6 @@
 #include "DataFolder.h"
 
+#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -8,6 +9,8 @@
 #include <iterator>
 
 namespace fs = std::filesystem;
+using gameFiles::fontFile;
+using gameFiles::frameFile;
 
 namespace reliability {
 
@@ -101,40 +104,39 @@ void picture(const fs::path& root, const std::string& name, int w, int h,
 
 void writeStandIns(const fs::path& root)
 {
-    picture(root, "gfx/title.png", 800, 600, stripes({20, 40, 20, 255}, {40, 60, 30, 255}, 50));
-    picture(root, "gfx/win.png", 800, 600, stripes({200, 180, 40, 255}, {160, 140, 30, 255}, 40));
-    picture(root, "gfx/lose.png", 800, 600, stripes({90, 20, 20, 255}, {60, 10, 10, 255}, 40));
-    picture(root, "gfx/steelplate.png", 800, 60, stripes({120, 120, 130, 255}, {100, 100, 110, 255}, 8));
+    picture(root, gameFiles::title, 800, 600, stripes({20, 40, 20, 255}, {40, 60, 30, 255}, 50));
+    picture(root, gameFiles::win, 800, 600, stripes({200, 180, 40, 255}, {160, 140, 30, 255}, 40));
+    picture(root, gameFiles::lose, 800, 600, stripes({90, 20, 20, 255}, {60, 10, 10, 255}, 40));
+    picture(root, gameFiles::steelPlate, 800, 60, stripes({120, 120, 130, 255}, {100, 100, 110, 255}, 8));
 
     for (int i = 0; i < 16; ++i) {
         const auto shade = static_cast<std::uint8_t>(60 + i * 10);
-        picture(root, "gfx/player/" + std::to_string(i) + ".png", 40, 40,
+        picture(root, frameFile(gameFiles::playerSet, i), 40, 40,
                 body(40, 40, {30, shade, 40, 255}, 3));
         if (i <= 7) {
-            const std::string n = std::to_string(i) + ".png";
-            picture(root, "gfx/enemy/tank/" + n, 40, 40, body(40, 40, {shade, 60, 40, 255}, 3));
-            picture(root, "gfx/enemy/jeep/" + n, 44, 44, body(44, 44, {120, 100, shade, 255}, 6));
-            picture(root, "gfx/enemy/jeep/gun/" + n, 12, 12, body(12, 12, {40, 40, 40, 255}, 4));
-            picture(root, "gfx/explosion/" + n, 32, 32, body(32, 32, {250, shade, 20, 255}, 7 - i));
+            picture(root, frameFile(gameFiles::tankSet, i), 40, 40, body(40, 40, {shade, 60, 40, 255}, 3));
+            picture(root, frameFile(gameFiles::jeepSet, i), 44, 44, body(44, 44, {120, 100, shade, 255}, 6));
+            picture(root, frameFile(gameFiles::jeepGunSet, i), 12, 12, body(12, 12, {40, 40, 40, 255}, 4));
+            picture(root, frameFile(gameFiles::explosionSet, i), 32, 32, body(32, 32, {250, shade, 20, 255}, 7 - i));
         }
     }
-    picture(root, "gfx/bullets/tankBullet.png", 5, 5, body(5, 5, {20, 20, 20, 255}, 1));
-    picture(root, "gfx/bullets/jeepBullet.png", 4, 4, body(4, 4, {60, 40, 10, 255}, 1));
-    picture(root, "gfx/bullets/muzzleFlash.png", 8, 8,
+    picture(root, gameFiles::tankBullet, 5, 5, body(5, 5, {20, 20, 20, 255}, 1));
+    picture(root, gameFiles::jeepBullet, 4, 4, body(4, 4, {60, 40, 10, 255}, 1));
+    picture(root, gameFiles::muzzleFlash, 8, 8,
             [](int x, int y) {
                 return Rgba{255, 220, 80, static_cast<std::uint8_t>(255 - 20 * (x + y))};
             },
             true);
 
-    picture(root, "gfx/map/grass.png", 64, 64, stripes({40, 110, 40, 255}, {50, 120, 45, 255}, 5));
-    picture(root, "gfx/map/road.png", 73, 64, stripes({90, 80, 70, 255}, {95, 85, 75, 255}, 9));
-    picture(root, "gfx/map/largeCrater.png", 100, 80, stripes({70, 60, 50, 255}, {60, 50, 40, 255}, 6));
-    picture(root, "gfx/map/smallCrater.png", 40, 30, stripes({70, 60, 50, 255}, {60, 50, 40, 255}, 4));
-    picture(root, "gfx/map/barbedWire.png", 32, 11, stripes({80, 80, 80, 255}, {40, 110, 40, 255}, 3));
-    picture(root, "gfx/map/guardHouse.png", 90, 60, stripes({140, 120, 90, 255}, {110, 90, 70, 255}, 10));
+    picture(root, gameFiles::grass, 64, 64, stripes({40, 110, 40, 255}, {50, 120, 45, 255}, 5));
+    picture(root, gameFiles::road, 73, 64, stripes({90, 80, 70, 255}, {95, 85, 75, 255}, 9));
+    picture(root, gameFiles::largeCrater, 100, 80, stripes({70, 60, 50, 255}, {60, 50, 40, 255}, 6));
+    picture(root, gameFiles::smallCrater, 40, 30, stripes({70, 60, 50, 255}, {60, 50, 40, 255}, 4));
+    picture(root, gameFiles::barbedWire, 32, 11, stripes({80, 80, 80, 255}, {40, 110, 40, 255}, 3));
+    picture(root, gameFiles::guardHouse, 90, 60, stripes({140, 120, 90, 255}, {110, 90, 70, 255}, 10));
 
     // A 256-pixel sheet: 16-pixel cells with a solid block per glyph.
-    writeFile((root / "gfx/font/font.ini").string(), "256\n");
+    writeFile((root / fontFile(gameFiles::fontIni)).string(), "256\n");
     std::string raw(256 * 256, '\0');
     for (int y = 0; y < 256; ++y) {
         for (int x = 0; x < 256; ++x) {
@@ -143,13 +145,13 @@ void writeStandIns(const fs::path& root)
             }
         }
     }
-    writeFile((root / "gfx/font/font.raw").string(), raw);
-    writeFile((root / "gfx/font/font.dat").string(), std::string(256, '\x08'));
+    writeFile((root / fontFile(gameFiles::fontRaw)).string(), raw);
+    writeFile((root / fontFile(gameFiles::fontDat)).string(), std::string(256, '\x08'));
 
-    writeFile((root / "snd/shot.wav").string(), wavFile(3000, 880));
-    writeFile((root / "snd/explosion.wav").string(), wavFile(9000, 110));
+    writeFile((root / gameFiles::shotSound).string(), wavFile(3000, 880));
+    writeFile((root / gameFiles::explosionSound).string(), wavFile(9000, 110));
     // The mixer recognises music by its content, so a WAV serves.
-    writeFile((root / "snd/myMusic").string(), wavFile(22050, 220));
+    writeFile((root / gameFiles::ownMusic).string(), wavFile(22050, 220));
 }
 
 } // namespace
@@ -157,8 +159,9 @@ void writeStandIns(const fs::path& root)
 bool haveGeneratedData()
 {
     const fs::path game(testing_support::gameDir());
-    return fs::exists(game / "gfx/player/15.png") && fs::exists(game / "gfx/map/grass.png") &&
-           fs::exists(game / "gfx/font/font.raw") && fs::exists(game / "snd/shot.wav");
+    return fs::exists(game / frameFile(gameFiles::playerSet, gameFiles::playerSet.count - 1)) &&
+           fs::exists(game / gameFiles::grass) && fs::exists(game / fontFile(gameFiles::fontRaw)) &&
+           fs::exists(game / gameFiles::shotSound);
 }
 
 std::string prepareDataFolder(const std::string& folder)

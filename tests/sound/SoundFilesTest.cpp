@@ -3,6 +3,7 @@
 // the same bytes every time.
 
 #include "SoundFiles.h"
+#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -379,17 +380,25 @@ TEST(Soundgen, WritesTheSameBytesEveryRunAndNothingElse)
     ASSERT_EQ(runSoundgen("'" + second.path() + "'"), 0);
 
     std::set<std::string> written;
-    for (auto const& entry : std::filesystem::directory_iterator(first.path() + "/snd")) {
-        written.insert(entry.path().filename().string());
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(first.path())) {
+        if (entry.is_regular_file()) {
+            written.insert(std::filesystem::relative(entry.path(), first.path()).generic_string());
+        }
     }
-    // Above all never "myMusic": that name belongs to the player's own track.
-    EXPECT_EQ(written, (std::set<std::string>{"explosion.wav", "oranges.xm", "shot.wav"}));
+    std::set<std::string> expected;
+    for (char const* name : gameFiles::generatedSounds) {
+        expected.insert(name);
+    }
+    EXPECT_EQ(written, expected);
+    // Above all never the player's own track's name.
+    EXPECT_EQ(written.count(gameFiles::ownMusic), 0U);
 
-    for (std::string const name : {"shot.wav", "explosion.wav", "oranges.xm"}) {
-        std::vector<std::uint8_t> const a = readBytes(first.path() + "/snd/" + name);
+    for (std::string const& name : expected) {
+        std::vector<std::uint8_t> const a = readBytes(first.path() + "/" + name);
         ASSERT_FALSE(a.empty()) << name;
-        EXPECT_TRUE(a == readBytes(second.path() + "/snd/" + name)) << name << " differs between two runs";
-        EXPECT_TRUE(a == readBytes(gameSoundDir() + "/" + name)) << name << " differs from the game's copy";
+        EXPECT_TRUE(a == readBytes(second.path() + "/" + name)) << name << " differs between two runs";
+        EXPECT_TRUE(a == readBytes(testing_support::gameDir() + "/" + name))
+            << name << " differs from the game's copy";
     }
 }
 

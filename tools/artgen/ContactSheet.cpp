@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "assets/GameFiles.h"
+
 #include "GameGeometry.h"
 #include "Palette.h"
 #include "Raster.h"
@@ -64,12 +66,12 @@ struct Font {
 Font readFont(const std::string& dir)
 {
     Font f;
-    std::ifstream ini(dir + "/font.ini");
+    std::ifstream ini(dir + "/" + gameFiles::fontIni);
     ini >> f.sheetSize;
     f.cellSize = f.sheetSize / 16;
-    std::ifstream raw(dir + "/font.raw", std::ios::binary);
+    std::ifstream raw(dir + "/" + gameFiles::fontRaw, std::ios::binary);
     f.coverage.assign(std::istreambuf_iterator<char>(raw), {});
-    std::ifstream dat(dir + "/font.dat", std::ios::binary);
+    std::ifstream dat(dir + "/" + gameFiles::fontDat, std::ios::binary);
     f.widths.assign(std::istreambuf_iterator<char>(dat), {});
     if (f.sheetSize <= 0 || f.coverage.size() != static_cast<size_t>(f.sheetSize) * f.sheetSize ||
         f.widths.size() != 256) {
@@ -121,7 +123,7 @@ int gameTextWidth(const Font& f, const std::string& text)
 class Sheet {
 public:
     Sheet(const std::string& gameDir, const FontFace& lettering)
-        : gfx(gameDir + "/gfx/"), face(lettering), grass(loadPng(gfx + "map/grass.png"))
+        : root(gameDir + "/"), face(lettering), grass(loadPng(root + gameFiles::grass))
     {
     }
 
@@ -152,13 +154,13 @@ public:
     }
 
     // A frame set in a row, on grass and then on white.
-    void frameSet(cairo_t* cr, const std::string& title, const std::string& pattern, const std::vector<int>& order,
+    void frameSet(cairo_t* cr, const std::string& title, const gameFiles::FrameSet& set, const std::vector<int>& order,
                   double scale)
     {
         label(cr, title);
         std::vector<SurfacePtr> frames;
         for (int i : order) {
-            frames.push_back(loadKeyed(gfx + pattern + std::to_string(i) + ".png"));
+            frames.push_back(loadKeyed(root + gameFiles::frameFile(set, i)));
         }
         const double cell = widthOf(frames[0].get()) * scale + 8;
         const double rowHeight = heightOf(frames[0].get()) * scale + 8;
@@ -176,28 +178,28 @@ public:
         y += 8;
     }
 
-    std::string gfx;
+    std::string root; // the game folder, with a slash at the end
     const FontFace& face;
     SurfacePtr grass;
     double y = margin;
 };
 
 struct Sprites {
-    explicit Sprites(const std::string& gfx)
+    explicit Sprites(const std::string& root)
     {
         for (int i = 0; i < 16; ++i) {
-            player[static_cast<size_t>(i)] = loadKeyed(gfx + "player/" + std::to_string(i) + ".png");
+            player[static_cast<size_t>(i)] = loadKeyed(root + gameFiles::frameFile(gameFiles::playerSet, i));
         }
         for (int i = 0; i < 8; ++i) {
             const auto n = static_cast<size_t>(i);
-            tank[n] = loadKeyed(gfx + "enemy/tank/" + std::to_string(i) + ".png");
-            jeep[n] = loadKeyed(gfx + "enemy/jeep/" + std::to_string(i) + ".png");
-            gun[n] = loadKeyed(gfx + "enemy/jeep/gun/" + std::to_string(i) + ".png");
-            explosion[n] = loadKeyed(gfx + "explosion/" + std::to_string(i) + ".png");
+            tank[n] = loadKeyed(root + gameFiles::frameFile(gameFiles::tankSet, i));
+            jeep[n] = loadKeyed(root + gameFiles::frameFile(gameFiles::jeepSet, i));
+            gun[n] = loadKeyed(root + gameFiles::frameFile(gameFiles::jeepGunSet, i));
+            explosion[n] = loadKeyed(root + gameFiles::frameFile(gameFiles::explosionSet, i));
         }
-        shell = loadKeyed(gfx + "bullets/tankBullet.png");
-        round = loadKeyed(gfx + "bullets/jeepBullet.png");
-        flash = loadPng(gfx + "bullets/muzzleFlash.png");
+        shell = loadKeyed(root + gameFiles::tankBullet);
+        round = loadKeyed(root + gameFiles::jeepBullet);
+        flash = loadPng(root + gameFiles::muzzleFlash);
     }
 
     // A jeep with its gun (and flash) placed the way the game places them.
@@ -227,39 +229,39 @@ struct Sprites {
 };
 
 // The battlefield as the game composes it at a wave start.
-SurfacePtr composeBattlefield(const std::string& gfx)
+SurfacePtr composeBattlefield(const std::string& root)
 {
     constexpr int w = 1280;
     constexpr int h = 640;
     SurfacePtr field(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
     ContextPtr context(cairo_create(field.get()));
     cairo_t* cr = context.get();
-    auto tile = [&](const std::string& name, int x, int y) {
-        SurfacePtr t = loadPng(gfx + "map/" + name);
+    auto tile = [&](const char* name, int x, int y) {
+        SurfacePtr t = loadPng(root + name);
         blit(cr, t.get(), x, y);
     };
-    SurfacePtr grass = loadPng(gfx + "map/grass.png");
+    SurfacePtr grass = loadPng(root + gameFiles::grass);
     for (int y = 0; y < h; y += heightOf(grass.get())) {
         for (int x = 0; x < w; x += widthOf(grass.get())) {
             blit(cr, grass.get(), x, y);
         }
     }
-    SurfacePtr road = loadPng(gfx + "map/road.png");
+    SurfacePtr road = loadPng(root + gameFiles::road);
     for (int y = 0; y < h; y += heightOf(road.get())) {
         blit(cr, road.get(), 800, y);
     }
-    tile("largeCrater.png", 320, 400);
+    tile(gameFiles::largeCrater, 320, 400);
     for (const auto& [x, y] : {std::pair<int, int>{1060, 200}, {810, 450}, {960, 390}}) {
-        tile("smallCrater.png", x, y);
+        tile(gameFiles::smallCrater, x, y);
     }
-    SurfacePtr wire = loadPng(gfx + "map/barbedWire.png");
+    SurfacePtr wire = loadPng(root + gameFiles::barbedWire);
     const int ww = widthOf(wire.get());
     for (int x = 0; x < w - ww; x += ww) {
         if (x < 795 || x > 887) {
             blit(cr, wire.get(), x, 11);
         }
     }
-    tile("guardHouse.png", 795, 0);
+    tile(gameFiles::guardHouse, 795, 0);
     return field;
 }
 
@@ -268,8 +270,8 @@ SurfacePtr composeBattlefield(const std::string& gfx)
 void writeContactSheet(const std::string& gameDir, const std::string& sheetPath, const FontFace& lettering)
 {
     Sheet sheet(gameDir, lettering);
-    const Sprites sprites(sheet.gfx);
-    const Font font = readFont(sheet.gfx + "font");
+    const Sprites sprites(sheet.root);
+    const Font font = readFont(sheet.root + gameFiles::fontDirectory);
 
     constexpr int sheetHeight = 5200;
     Canvas canvas(sheetWidth, sheetHeight);
@@ -282,11 +284,11 @@ void writeContactSheet(const std::string& gameDir, const std::string& sheetPath,
         sixteen.push_back(i);
     }
     const std::vector<int> eight = {0, 1, 2, 3, 4, 5, 6, 7};
-    sheet.frameSet(cr, "player 0..15 (x2)", "player/", sixteen, 2);
-    sheet.frameSet(cr, "enemy tank 0..7 (x2)", "enemy/tank/", eight, 2);
-    sheet.frameSet(cr, "jeep 0..7 (x2)", "enemy/jeep/", eight, 2);
-    sheet.frameSet(cr, "jeep gun 0..7 (x4)", "enemy/jeep/gun/", eight, 4);
-    sheet.frameSet(cr, "explosion in play order 7, 6, ..., 1, then 0 (x2)", "explosion/", {7, 6, 5, 4, 3, 2, 1, 0},
+    sheet.frameSet(cr, "player 0..15 (x2)", gameFiles::playerSet, sixteen, 2);
+    sheet.frameSet(cr, "enemy tank 0..7 (x2)", gameFiles::tankSet, eight, 2);
+    sheet.frameSet(cr, "jeep 0..7 (x2)", gameFiles::jeepSet, eight, 2);
+    sheet.frameSet(cr, "jeep gun 0..7 (x4)", gameFiles::jeepGunSet, eight, 4);
+    sheet.frameSet(cr, "explosion in play order 7, 6, ..., 1, then 0 (x2)", gameFiles::explosionSet, {7, 6, 5, 4, 3, 2, 1, 0},
                    2);
 
     sheet.label(cr, "jeeps with gun d = k and d = k + 3, firing (x2); bullets and flash (x6)");
@@ -319,7 +321,7 @@ void writeContactSheet(const std::string& gameDir, const std::string& sheetPath,
 
     sheet.label(cr, "tiles: grass 2x2 (seams at the middle), then road x3 down, craters, wire x8, guard house (x1 and x2)");
     {
-        SurfacePtr grass = loadPng(sheet.gfx + "map/grass.png");
+        SurfacePtr grass = loadPng(sheet.root + gameFiles::grass);
         const int gw = widthOf(grass.get());
         const int gh = heightOf(grass.get());
         // Four copies of a large tile would run off the sheet: shrink them to fit.
@@ -342,7 +344,7 @@ void writeContactSheet(const std::string& gameDir, const std::string& sheetPath,
             } else {
                 sheet.whiteBox(cr, x, boxTop, w, 240);
             }
-            SurfacePtr road = loadPng(sheet.gfx + "map/road.png");
+            SurfacePtr road = loadPng(sheet.root + gameFiles::road);
             cairo_save(cr);
             cairo_rectangle(cr, x, boxTop, w, 240);
             cairo_clip(cr);
@@ -350,15 +352,15 @@ void writeContactSheet(const std::string& gameDir, const std::string& sheetPath,
                 blit(cr, road.get(), x + 10, boxTop + i * heightOf(road.get()) - 40);
             }
             cairo_restore(cr);
-            blit(cr, loadPng(sheet.gfx + "map/largeCrater.png").get(), x + 120, boxTop + 10);
-            blit(cr, loadPng(sheet.gfx + "map/smallCrater.png").get(), x + 240, boxTop + 10);
-            SurfacePtr wire = loadPng(sheet.gfx + "map/barbedWire.png");
+            blit(cr, loadPng(sheet.root + gameFiles::largeCrater).get(), x + 120, boxTop + 10);
+            blit(cr, loadPng(sheet.root + gameFiles::smallCrater).get(), x + 240, boxTop + 10);
+            SurfacePtr wire = loadPng(sheet.root + gameFiles::barbedWire);
             for (int i = 0; i < 8; ++i) {
                 blit(cr, wire.get(), x + 120 + i * widthOf(wire.get()), boxTop + 100);
             }
-            blit(cr, loadPng(sheet.gfx + "map/guardHouse.png").get(), x + 120, boxTop + 140);
-            blit(cr, loadPng(sheet.gfx + "map/guardHouse.png").get(), x + 300, boxTop + 10, 2);
-            blit(cr, loadPng(sheet.gfx + "map/barbedWire.png").get(), x + 520, boxTop + 20, 4);
+            blit(cr, loadPng(sheet.root + gameFiles::guardHouse).get(), x + 120, boxTop + 140);
+            blit(cr, loadPng(sheet.root + gameFiles::guardHouse).get(), x + 300, boxTop + 10, 2);
+            blit(cr, loadPng(sheet.root + gameFiles::barbedWire).get(), x + 520, boxTop + 20, 4);
         }
         sheet.y = top + 490 + 10;
     }
@@ -368,18 +370,18 @@ void writeContactSheet(const std::string& gameDir, const std::string& sheetPath,
         const double top = sheet.y;
         SurfacePtr white = fontSurface(font, rgb(255, 255, 255), 0.5);
         SurfacePtr black = fontSurface(font, rgb(0, 0, 0), 0.5);
-        SurfacePtr title = loadPng(sheet.gfx + "title.png");
+        SurfacePtr title = loadPng(sheet.root + gameFiles::title);
         {
             ContextPtr tc(cairo_create(title.get()));
             const std::string prompt = "Press Any Key To Begin";
             gameText(tc.get(), font, white.get(), 400 - gameTextWidth(font, prompt) / 2, 520, prompt);
         }
         blit(cr, title.get(), margin, top, 0.5);
-        blit(cr, loadPng(sheet.gfx + "win.png").get(), margin + 420, top, 0.5);
-        blit(cr, loadPng(sheet.gfx + "lose.png").get(), margin + 840, top, 0.5);
+        blit(cr, loadPng(sheet.root + gameFiles::win).get(), margin + 420, top, 0.5);
+        blit(cr, loadPng(sheet.root + gameFiles::lose).get(), margin + 840, top, 0.5);
         sheet.y = top + 310;
 
-        SurfacePtr plate = loadPng(sheet.gfx + "steelplate.png");
+        SurfacePtr plate = loadPng(sheet.root + gameFiles::steelPlate);
         {
             ContextPtr pc(cairo_create(plate.get()));
             cairo_t* p = pc.get();
@@ -422,7 +424,7 @@ void writeContactSheet(const std::string& gameDir, const std::string& sheetPath,
 
     sheet.label(cr, "battlefield x1, composed like the game, x 400..1280 y 0..640, with vehicles");
     {
-        SurfacePtr field = composeBattlefield(sheet.gfx);
+        SurfacePtr field = composeBattlefield(sheet.root);
         ContextPtr fc(cairo_create(field.get()));
         cairo_t* f = fc.get();
         blit(f, sprites.player[0].get(), 824, 200);

@@ -1,5 +1,7 @@
 #include "GlyphSheet.h"
 
+#include "assets/GameFiles.h"
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -91,11 +93,11 @@ GlyphSheet buildGlyphSheet(const FreeType& freeType, const std::string& fontFile
 
 void writeGlyphSheet(const GlyphSheet& sheet, const std::string& directory)
 {
-    std::ofstream ini(directory + "/font.ini", std::ios::binary);
+    std::ofstream ini(directory + "/" + gameFiles::fontIni, std::ios::binary);
     ini << sheet.sheetSize << "\n";
-    std::ofstream raw(directory + "/font.raw", std::ios::binary);
+    std::ofstream raw(directory + "/" + gameFiles::fontRaw, std::ios::binary);
     raw.write(reinterpret_cast<const char*>(sheet.coverage.data()), static_cast<std::streamsize>(sheet.coverage.size()));
-    std::ofstream dat(directory + "/font.dat", std::ios::binary);
+    std::ofstream dat(directory + "/" + gameFiles::fontDat, std::ios::binary);
     dat.write(reinterpret_cast<const char*>(sheet.widths.data()), static_cast<std::streamsize>(sheet.widths.size()));
     ini.close();
     raw.close();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/GameFiles.h"
+
 #include "ContactSheet.h"
 #include "Effects.h"
 #include "FontFace.h"
@@ -31,50 +33,54 @@ namespace {
 
 constexpr const char* fontFile = ARTGEN_FONT_FILE;
 
-void writeFrames(const std::vector<Raster>& frames, const std::filesystem::path& dir)
+void writeFrames(const std::vector<Raster>& frames, const std::filesystem::path& out,
+                 const gameFiles::FrameSet& set)
 {
+    const std::filesystem::path dir = out / set.directory;
     std::filesystem::create_directories(dir);
     for (size_t i = 0; i < frames.size(); ++i) {
         writeRgbPng(frames[i], (dir / (std::to_string(i) + ".png")).string());
     }
 }
 
+// Writes a picture under its game name, making its folder first.
+void writePicture(void (*write)(const Raster&, const std::string&), const Raster& picture, const std::filesystem::path& out, const char* name)
+{
+    const std::filesystem::path path = out / name;
+    std::filesystem::create_directories(path.parent_path());
+    write(picture, path.string());
+}
+
 void generate(const std::filesystem::path& out)
 {
     const FreeType freeType;
     const FontFace lettering(freeType, fontFile);
-    const std::filesystem::path gfx = out / "gfx";
 
-    std::filesystem::create_directories(gfx);
-    writeRgbPng(titlePicture(lettering), (gfx / "title.png").string());
-    writeRgbPng(victoryPicture(lettering), (gfx / "win.png").string());
-    writeRgbPng(defeatPicture(lettering), (gfx / "lose.png").string());
-    writeRgbPng(steelPlate(lettering), (gfx / "steelplate.png").string());
+    writePicture(writeRgbPng, titlePicture(lettering), out, gameFiles::title);
+    writePicture(writeRgbPng, victoryPicture(lettering), out, gameFiles::win);
+    writePicture(writeRgbPng, defeatPicture(lettering), out, gameFiles::lose);
+    writePicture(writeRgbPng, steelPlate(lettering), out, gameFiles::steelPlate);
 
-    writeFrames(playerFrames(), gfx / "player");
-    writeFrames(enemyTankFrames(), gfx / "enemy" / "tank");
-    writeFrames(jeepFrames(), gfx / "enemy" / "jeep");
-    writeFrames(jeepGunFrames(), gfx / "enemy" / "jeep" / "gun");
-    writeFrames(explosionFrames(), gfx / "explosion");
+    writeFrames(playerFrames(), out, gameFiles::playerSet);
+    writeFrames(enemyTankFrames(), out, gameFiles::tankSet);
+    writeFrames(jeepFrames(), out, gameFiles::jeepSet);
+    writeFrames(jeepGunFrames(), out, gameFiles::jeepGunSet);
+    writeFrames(explosionFrames(), out, gameFiles::explosionSet);
 
-    const std::filesystem::path bullets = gfx / "bullets";
-    std::filesystem::create_directories(bullets);
-    writeRgbPng(tankShell(), (bullets / "tankBullet.png").string());
-    writeRgbPng(jeepRound(), (bullets / "jeepBullet.png").string());
-    writeRgbaPng(muzzleFlash(), (bullets / "muzzleFlash.png").string());
+    writePicture(writeRgbPng, tankShell(), out, gameFiles::tankBullet);
+    writePicture(writeRgbPng, jeepRound(), out, gameFiles::jeepBullet);
+    writePicture(writeRgbaPng, muzzleFlash(), out, gameFiles::muzzleFlash);
 
-    const std::filesystem::path map = gfx / "map";
-    std::filesystem::create_directories(map);
     // The grass is opaque: stored without alpha it is copied, not blended, over
     // the whole battlefield at every wave start.
-    writeRgbPng(grassTile(), (map / "grass.png").string());
-    writeRgbaPng(roadTile(), (map / "road.png").string());
-    writeRgbaPng(largeCrater(), (map / "largeCrater.png").string());
-    writeRgbaPng(smallCrater(), (map / "smallCrater.png").string());
-    writeRgbaPng(barbedWire(), (map / "barbedWire.png").string());
-    writeRgbaPng(guardHouse(), (map / "guardHouse.png").string());
+    writePicture(writeRgbPng, grassTile(), out, gameFiles::grass);
+    writePicture(writeRgbaPng, roadTile(), out, gameFiles::road);
+    writePicture(writeRgbaPng, largeCrater(), out, gameFiles::largeCrater);
+    writePicture(writeRgbaPng, smallCrater(), out, gameFiles::smallCrater);
+    writePicture(writeRgbaPng, barbedWire(), out, gameFiles::barbedWire);
+    writePicture(writeRgbaPng, guardHouse(), out, gameFiles::guardHouse);
 
-    const std::filesystem::path font = gfx / "font";
+    const std::filesystem::path font = out / gameFiles::fontDirectory;
     std::filesystem::create_directories(font);
     writeGlyphSheet(buildGlyphSheet(freeType, fontFile), font.string());
 }

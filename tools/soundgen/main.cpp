@@ -9,6 +9,8 @@
 #include "WavFile.h"
 #include "XmModule.h"
 
+#include "assets/GameFiles.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -52,7 +54,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: soundgen OUTDIR\n");
         return 2;
     }
-    std::filesystem::path const soundDir = std::filesystem::path(argv[1]) / "snd";
+    std::filesystem::path const out = argv[1];
+    std::filesystem::path const soundDir = (out / gameFiles::shotSound).parent_path();
     std::error_code error;
     std::filesystem::create_directories(soundDir, error);
     if (error) {
@@ -61,22 +64,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::filesystem::path const shotPath = soundDir / "shot.wav";
+    std::filesystem::path const shotPath = out / gameFiles::shotSound;
     if (!report(writeWav(shotPath.string(), mono(makeShot()), 1, effectSampleRate), shotPath)) {
         return 1;
     }
 
     StereoSignal const explosion = makeExplosion();
-    std::filesystem::path const explosionPath = soundDir / "explosion.wav";
+    std::filesystem::path const explosionPath = out / gameFiles::explosionSound;
     if (!report(writeWav(explosionPath.string(), interleave(explosion.left, explosion.right), 2, effectSampleRate),
                 explosionPath)) {
         return 1;
     }
 
-    // Never "myMusic": that name is left free for the player's own track.
+    // Never gameFiles::ownMusic: that name is left free for the player's own track.
     ByteWriter music;
     music.append(writeXm(makeSong()));
-    std::filesystem::path const musicPath = soundDir / "oranges.xm";
+    std::filesystem::path const musicPath = out / gameFiles::trackerMusic;
     if (!report(music.save(musicPath.string()), musicPath)) {
         return 1;
     }
