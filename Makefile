@@ -27,7 +27,8 @@ setup-package:
 
 # The player's build: the game, its generators and its data, no tests.
 game: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=OFF \
+	      -DVORTHANE_PREVIEW=OFF -DVORTHANE_BENCH=OFF
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Everything: the game, the tests and the tools only they use; a warning
@@ -63,8 +64,10 @@ test-sanitize: sanitize-build
 	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench'
 	cd $(SAN_BUILD) && ctest --output-on-failure -L e2e --repeat until-pass:3
 
-contact-sheet: game
-	cmake --build $(BUILD) --target contact-sheet
+# Drawn by the game's own code, so it needs the preview programs too.
+contact-sheet: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_PREVIEW=ON
+	cmake --build $(BUILD) -j$(JOBS) --target contact-sheet
 
 screenshots: build
 	cmake --build $(BUILD) --target screenshots

@@ -1,7 +1,6 @@
 // artgen: draws every picture and the bitmap font the game reads.
 //
 //   artgen OUTDIR                          writes OUTDIR/gfx/...
-//   artgen --contact-sheet GAMEDIR SHEET   one PNG showing all of GAMEDIR/gfx
 //   artgen --icons DIR SIZE...             DIR/SIZExSIZE/apps/vorthane.png
 //
 // Everything is drawn here from code; the only outside input is the DejaVu
@@ -15,7 +14,6 @@
 
 #include "assets/GameFiles.h"
 
-#include "ContactSheet.h"
 #include "Effects.h"
 #include "FontFace.h"
 #include "GlyphSheet.h"
@@ -96,8 +94,7 @@ void writeIcons(const std::filesystem::path& out, const std::vector<std::string>
 
 int usage()
 {
-    std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen --contact-sheet GAMEDIR SHEET.png\n"
-                         "       artgen --icons DIR SIZE...\n");
+    std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen --icons DIR SIZE...\n");
     return 2;
 }
 
@@ -111,14 +108,8 @@ int main(int argc, char** argv)
             writeIcons(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
             return 0;
         }
-        if (args.size() == 1 && args[0] != "--contact-sheet" && args[0] != "--icons") {
+        if (args.size() == 1 && args[0] != "--icons") {
             generate(args[0]);
-            return 0;
-        }
-        if (args.size() == 3 && args[0] == "--contact-sheet") {
-            const FreeType freeType;
-            const FontFace lettering(freeType, fontFile);
-            writeContactSheet(args[1], args[2], lettering);
             return 0;
         }
     } catch (const std::exception& e) {

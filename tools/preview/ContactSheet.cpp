@@ -1,0 +1,431 @@
+// One picture of everything the generators made, drawn by the game itself:
+// every frame set loaded and colour-keyed by the game's loader, jeeps with
+// their guns and flashes placed by the game's vehicles, the battlefield as
+// the game composes it with a wave in progress on it, the screen of that
+// wave with its panel, the title and closing screens as the game draws them,
+// and the font with lines set by the game's own text code. Anything wrong in
+// how the game puts the art together shows here as it would in play.
+//
+//   contact_sheet SHEET.png   (run in the game folder)
+//
+// Runs on SDL's dummy video and audio drivers; the labels are set in the
+// game's font.
+
+#include "assets/GameFiles.h"
+#include "assets/Images.h"
+#include "assets/SpriteSets.h"
+#include "battle/Battle.h"
+#include "shell/Entry.h"
+#include "text/Font.h"
+#include "vehicles/Enemy.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int sheetWidth = 1680;
+constexpr int sheetHeight = 6000;
+constexpr int margin = 20;
+constexpr int gap = 10;
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+[[noreturn]] void fail(const std::string& message)
+{
+    std::fprintf(stderr, "contact_sheet: %s\n", message.c_str());
+    std::exit(1);
+}
+
+// 32-bit surfaces in the layout Cairo's RGB24 uses, so the finished sheet
+// goes to PNG row by row.
+SurfacePtr canvas(int w, int h)
+{
+    SurfacePtr s(SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0));
+    if (!s) {
+        fail(std::string("no surface: ") + SDL_GetError());
+    }
+    return s;
+}
+
+void fill(SDL_Surface* target, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b)
+{
+    SDL_Rect area = rectAt(x, y, w, h);
+    SDL_FillRect(target, &area, SDL_MapRGB(target->format, r, g, b));
+}
+
+// The grass tile repeated over an area, as the battlefield repeats it.
+void grassUnder(SDL_Surface* target, SDL_Surface* grass, int x, int y, int w, int h)
+{
+    SDL_Rect clip = rectAt(x, y, w, h);
+    SDL_SetClipRect(target, &clip);
+    for (int ty = y; ty < y + h; ty += grass->h) {
+        for (int tx = x; tx < x + w; tx += grass->w) {
+            blitAt(grass, target, tx, ty);
+        }
+    }
+    SDL_SetClipRect(target, nullptr);
+}
+
+// Every sprite is shown twice: on grass, as in play, and on white, where a
+// stray pixel or a fringe round the colour key stands out.
+void lay(SDL_Surface* target, SDL_Surface* grass, bool onGrass)
+{
+    if (onGrass) {
+        grassUnder(target, grass, 0, 0, target->w, target->h);
+    } else {
+        fill(target, 0, 0, target->w, target->h, 255, 255, 255);
+    }
+}
+
+void readRgb(SDL_Surface* s, int x, int y, Uint8* rgb)
+{
+    const int bytes = s->format->BytesPerPixel;
+    Uint32 value = 0;
+    std::memcpy(&value, static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * bytes,
+                static_cast<std::size_t>(bytes));
+    SDL_GetRGB(value, s->format, &rgb[0], &rgb[1], &rgb[2]);
+}
+
+// Nearest-neighbour enlargement: every game pixel stays a crisp square.
+SurfacePtr magnified(SDL_Surface* source, int factor)
+{
+    SurfacePtr out = canvas(source->w * factor, source->h * factor);
+    SDL_LockSurface(source);
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < out->w; ++x) {
+            Uint8 rgb[3];
+            readRgb(source, x / factor, y / factor, rgb);
+            row[x] = static_cast<Uint32>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+        }
+    }
+    SDL_UnlockSurface(source);
+    return out;
+}
+
+// Half size, each pixel the mean of four.
+SurfacePtr halved(SDL_Surface* source)
+{
+    SurfacePtr out = canvas(source->w / 2, source->h / 2);
+    SDL_LockSurface(source);
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < out->w; ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                Uint8 rgb[3];
+                readRgb(source, 2 * x + k % 2, 2 * y + k / 2, rgb);
+                for (int c = 0; c < 3; ++c) {
+                    sum[c] += rgb[c];
+                }
+            }
+            row[x] = static_cast<Uint32>((sum[0] / 4) << 16 | (sum[1] / 4) << 8 | (sum[2] / 4));
+        }
+    }
+    SDL_UnlockSurface(source);
+    return out;
+}
+
+SurfacePtr copyOf(SDL_Surface* source)
+{
+    SurfacePtr out = canvas(source->w, source->h);
+    SDL_BlitSurface(source, nullptr, out.get(), nullptr);
+    return out;
+}
+
+void pushKeyPress()
+{
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.type = SDL_KEYDOWN;
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.sym = SDLK_RETURN;
+    SDL_PushEvent(&press);
+}
+
+void pushKey(SDLKey key, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+class Sheet {
+public:
+    explicit Sheet(SDL_Surface* grassTile)
+        : page(canvas(sheetWidth, sheetHeight)),
+          labels(gameFiles::fontDirectory, 0.92f, 0.92f, 0.92f, 1.0f),
+          grass(grassTile)
+    {
+        fill(page.get(), 0, 0, sheetWidth, sheetHeight, 40, 42, 46);
+    }
+
+    void label(const std::string& text)
+    {
+        labels.drawText(page.get(), margin, y, text.c_str());
+        y += labels.cellSize + 4;
+    }
+
+    // Puts a picture at the left margin, or `x` further right, without
+    // moving down; `advance` then moves below the tallest picture put.
+    void put(SDL_Surface* picture, int x = 0)
+    {
+        blitAt(picture, page.get(), margin + x, y);
+        rowHeight = std::max(rowHeight, picture->h);
+    }
+
+    void advance()
+    {
+        y += rowHeight + gap;
+        rowHeight = 0;
+    }
+
+    // A strip of cells, first on grass and then on white, each filled by
+    // `draw(strip, cellX, cellY, index)`, magnified by `scale`.
+    template <typename Draw>
+    void strips(int count, int cellW, int cellH, int scale, Draw draw)
+    {
+        for (int background = 0; background < 2; ++background) {
+            SurfacePtr strip = canvas(count * cellW, cellH);
+            lay(strip.get(), grass, background == 0);
+            for (int i = 0; i < count; ++i) {
+                draw(strip.get(), i * cellW, 0, i);
+            }
+            put(scale == 1 ? strip.get() : magnified(strip.get(), scale).get());
+            advance();
+        }
+        y += gap;
+    }
+
+    // A frame set in the order given, each frame centred in its cell.
+    void frameSet(const std::string& title, SDL_Surface* const* frames, const std::vector<int>& order, int scale)
+    {
+        label(title);
+        const int cellW = frames[0]->w + 4;
+        const int cellH = frames[0]->h + 4;
+        strips(static_cast<int>(order.size()), cellW, cellH, scale,
+               [&](SDL_Surface* strip, int x, int cy, int i) { blitAt(frames[order[static_cast<std::size_t>(i)]], strip, x + 2, cy + 2); });
+    }
+
+    // Writes the used part of the page.
+    void save(const std::string& path)
+    {
+        const int height = std::min(sheetHeight, y + margin);
+        cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, sheetWidth, height);
+        cairo_surface_flush(out);
+        unsigned char* data = cairo_image_surface_get_data(out);
+        const int stride = cairo_image_surface_get_stride(out);
+        for (int row = 0; row < height; ++row) {
+            std::memcpy(data + row * stride, static_cast<const Uint8*>(page->pixels) + row * page->pitch,
+                        static_cast<std::size_t>(sheetWidth) * 4);
+        }
+        cairo_surface_mark_dirty(out);
+        const cairo_status_t status = cairo_surface_write_to_png(out, path.c_str());
+        cairo_surface_destroy(out);
+        if (status != CAIRO_STATUS_SUCCESS) {
+            fail("cannot write " + path + ": " + cairo_status_to_string(status));
+        }
+    }
+
+    SurfacePtr page;
+    Font labels;
+    SDL_Surface* grass;
+    int y = margin;
+    int rowHeight = 0;
+};
+
+std::vector<int> upTo(int count)
+{
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    return order;
+}
+
+// A jeep drawn by the game's own vehicle code: body frame k, gun turned to
+// d, firing.
+void drawJeep(SDL_Surface* ground, int x, int y, int k, int d)
+{
+    Enemy jeep(ground, Jeep);
+    jeep.place(rectAt(x, y), valuesOf(Jeep).headings);
+    jeep.heading = jeep.frame = k;
+    jeep.gunDirection = d;
+    jeep.muzzleFlash = 1;
+    jeep.draw();
+}
+
+// A scripted second of wave 2: the player drives in an arc and keeps
+// firing, so the view has scrolled and bullets, hits and explosions are out.
+void playSomeFrames(Battle& battle)
+{
+    pushKey(SDLK_SPACE, true);
+    pushKey(SDLK_UP, true);
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame == 10) {
+            pushKey(SDLK_RIGHT, true);
+        } else if (frame == 25) {
+            pushKey(SDLK_RIGHT, false);
+        }
+        if (battle.step() == 0 || battle.isOver()) {
+            break;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s SHEET.png   (run in the game folder)\n", argv[0]);
+        return 2;
+    }
+    const std::string output = std::filesystem::absolute(argv[1]).string();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The game's own start: its window format, its audio and music.
+    SDL_Surface* screen = startUp();
+
+    const SurfacePtr grass(loadImage(gameFiles::grass));
+    Sheet sheet(grass.get());
+
+    loadSpriteSets();
+    sheet.frameSet("player 0..15 (x2)", playerFrames, upTo(gameFiles::playerSet.count), 2);
+    sheet.frameSet("enemy tank 0..7 (x2)", tankFrames, upTo(gameFiles::tankSet.count), 2);
+    sheet.frameSet("jeep 0..7 (x2)", jeepFrames, upTo(gameFiles::jeepSet.count), 2);
+    sheet.frameSet("jeep gun 0..7 (x4)", jeepGunFrames, upTo(gameFiles::jeepGunSet.count), 4);
+    sheet.frameSet("explosion in play order 7 to 1; frame 0 is never shown (x2)", explosionFrames,
+                   {7, 6, 5, 4, 3, 2, 1, 0}, 2);
+
+    sheet.label("jeeps drawn by the game, gun at d = k and d = k + 3, firing (x2)");
+    const int jeepCell = jeepFrames[0]->w + 4;
+    sheet.strips(16, jeepCell, jeepCell, 2, [](SDL_Surface* strip, int x, int y, int i) {
+        const int k = i / 2;
+        drawJeep(strip, x + 2, y + 2, k, i % 2 == 0 ? k : (k + 3) % 8);
+    });
+
+    sheet.label("tank shell, jeep round, muzzle flash (x6)");
+    SDL_Surface* const bullets[] = {tankBulletImage, jeepBulletImage, muzzleFlashImage};
+    sheet.strips(3, 12, 12, 6, [&](SDL_Surface* strip, int x, int y, int i) {
+        SDL_Surface* image = bullets[i];
+        blitAt(image, strip, x + 6 - image->w / 2, y + 6 - image->h / 2);
+    });
+
+    sheet.label("tiles on grass and on white: road x3, craters, wire x8, guard house; guard house and wire x2");
+    {
+        const SurfacePtr road(loadImage(gameFiles::road));
+        const SurfacePtr large(loadImage(gameFiles::largeCrater));
+        const SurfacePtr small(loadImage(gameFiles::smallCrater));
+        const SurfacePtr wire(loadImage(gameFiles::barbedWire));
+        const SurfacePtr house(loadImage(gameFiles::guardHouse));
+        const int w = 800;
+        const int h = 3 * road->h - 40;
+        for (int background = 0; background < 2; ++background) {
+            SurfacePtr box = canvas(w, h);
+            lay(box.get(), grass.get(), background == 0);
+            for (int i = 0; i < 3; ++i) {
+                blitAt(road.get(), box.get(), 10, i * road->h - 40);
+            }
+            blitAt(large.get(), box.get(), 130, 10);
+            blitAt(small.get(), box.get(), 250, 10);
+            for (int i = 0; i < 8; ++i) {
+                blitAt(wire.get(), box.get(), 130 + i * wire->w, 110);
+            }
+            blitAt(house.get(), box.get(), 130, 150);
+            SurfacePtr pair = canvas(house->w + 4 + wire->w, house->h);
+            lay(pair.get(), grass.get(), background == 0);
+            blitAt(house.get(), pair.get(), 0, 0);
+            blitAt(wire.get(), pair.get(), house->w + 4, 0);
+            blitAt(magnified(pair.get(), 2).get(), box.get(), 420, 20);
+            sheet.put(box.get(), background * (w + gap));
+        }
+        sheet.advance();
+    }
+
+    // The title screen as the game shows it; the key pushed first is the
+    // one that would start the battle.
+    pushKeyPress();
+    const std::unique_ptr<Font> titleFont = showTitle(screen);
+    const SurfacePtr titleScreen = copyOf(screen);
+
+    // A wave as it looks in play, the way the game starts it after the title.
+    const SurfacePtr plate(loadImage(gameFiles::steelPlate));
+    plateHeight = plate->h;
+    blitAt(plate.get(), screen, 0, screen->h - plateHeight);
+    std::srand(20240611u);
+    Battle battle(screen, rectAt(0, 0, screen->w, screen->h - plate->h));
+    enemyCount = 15;
+    battle.startWave();
+    playSomeFrames(battle);
+    // Health and score the bar and the counter can show at a glance.
+    battle.score = 123456;
+    battle.player->health = std::min(battle.playerHealth(), 65);
+    battle.step();
+    const SurfacePtr waveScreen = copyOf(screen);
+    const SurfacePtr battlefield = copyOf(battle.battlefield);
+
+    // The closing screen after a quit (no outcome picture); the key pushed
+    // first is the one that would end the program.
+    pushKeyPress();
+    showClosing(screen, *titleFont, battle, true);
+    const SurfacePtr closingScreen = copyOf(screen);
+
+    sheet.label("title as shown, victory, defeat (x1/2)");
+    {
+        const SurfacePtr win(loadImage(gameFiles::win));
+        const SurfacePtr lose(loadImage(gameFiles::lose));
+        int x = 0;
+        for (SDL_Surface* picture : {titleScreen.get(), win.get(), lose.get()}) {
+            sheet.put(halved(picture).get(), x);
+            x += picture->w / 2 + gap;
+        }
+        sheet.advance();
+    }
+
+    sheet.label("a wave of 15 after a second of play, score and armour set; the closing screen after a quit (x1)");
+    sheet.put(waveScreen.get());
+    sheet.put(closingScreen.get(), waveScreen->w + gap);
+    sheet.advance();
+
+    sheet.label("the whole battlefield at that moment (x1)");
+    sheet.put(battlefield.get());
+    sheet.advance();
+
+    sheet.label("glyph sheet, and lines set as the game sets them");
+    {
+        const Font solid(gameFiles::fontDirectory, 1, 1, 1, 1);
+        SurfacePtr glyphs = canvas(solid.sheetSize, solid.sheetSize);
+        fill(glyphs.get(), 0, 0, glyphs->w, glyphs->h, 0, 0, 0);
+        SDL_BlitSurface(solid.sheet, nullptr, glyphs.get(), nullptr);
+        sheet.put(glyphs.get());
+        SurfacePtr lines = canvas(900, 200);
+        fill(lines.get(), 0, 0, lines->w, lines->h, 0, 0, 0);
+        titleFont->drawText(lines.get(), 10, 10, "Your Score:  123456");
+        titleFont->drawText(lines.get(), 10, 50, "Your Rank:  General of the Army");
+        solid.drawText(lines.get(), 10, 90, "The quick brown fox jumps over 12 lazy dogs.");
+        solid.drawText(lines.get(), 10, 130, "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 !?%");
+        sheet.put(lines.get(), solid.sheetSize + gap);
+        sheet.advance();
+    }
+
+    sheet.save(output);
+    battle.teardown();
+    std::printf("wrote %s\n", output.c_str());
+    return 0;
+}
