@@ -18,8 +18,6 @@ struct Rgba {
 
 constexpr Rgba keyWhite = {255, 255, 255, 255};
 
-inline bool isKeyWhite(Rgba p) { return p.r == 255 && p.g == 255 && p.b == 255; }
-
 // Straight (not premultiplied) 8-bit RGBA pixels, rows from the top: the form
 // in which pictures are finished and written.
 struct Raster {
