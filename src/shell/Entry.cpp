@@ -23,8 +23,6 @@ int screenDepth = 32;
 
 namespace {
 
-// The battlefield is shown above a strip of this height, whatever the plate's.
-constexpr int panelStrip = 60;
 constexpr int firstWave = 10;
 constexpr int waveGrowth = 5;
 constexpr int lastWave = 29;

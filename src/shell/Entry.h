@@ -13,6 +13,9 @@ extern int screenWidth;
 extern int screenHeight;
 extern int screenDepth;
 
+// The battlefield is shown above a strip of this height, whatever the plate's.
+inline constexpr int panelStrip = 60;
+
 // Starts video (and audio when it can), opens the window and starts the
 // music. Ends the program with status 1 when video cannot start.
 SDL_Surface* startUp();

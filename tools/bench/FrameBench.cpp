@@ -53,7 +53,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned firstSeed = 20240611u;
-constexpr int panelStrip = 60;
 
 struct Options {
     int frames = 1200;

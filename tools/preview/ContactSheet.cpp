@@ -369,7 +369,7 @@ int main(int argc, char** argv)
     plateHeight = plate->h;
     blitAt(plate.get(), screen, 0, screen->h - plateHeight);
     std::srand(20240611u);
-    Battle battle(screen, rectAt(0, 0, screen->w, screen->h - plate->h));
+    Battle battle(screen, rectAt(0, 0, screenWidth, screenHeight - panelStrip));
     enemyCount = 15;
     battle.startWave();
     playSomeFrames(battle);
