@@ -2,6 +2,14 @@
 
 #include <SDL.h>
 
+#include <memory>
+
+// Owns a surface: frees it when it goes.
+struct SurfaceFree {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
 // Loads a picture relative to the working directory. Never returns without
 // one: a file that cannot be loaded prints "Failed to load image: NAME  Bailing
 // out." and a line "Reason: WHY; working folder: FOLDER" on standard error and

@@ -28,11 +28,6 @@ constexpr int waveGrowth = 5;
 constexpr int lastWave = 29;
 constexpr Uint32 outcomeMilliseconds = 3000;
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
 void drawCentred(SDL_Surface* screen, const Font& font, int y, const char* text)
 {
     font.drawText(screen, screen->w / 2 - font.textWidth(text) / 2, y, text);

@@ -2,6 +2,7 @@
 
 #include "assets/DataFile.h"
 #include "assets/GameFiles.h"
+#include "assets/Images.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,10 +55,6 @@ int readSheetSize(std::FILE* file)
     return static_cast<int>(value);
 }
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-
 } // namespace
 
 Font::Font(const char* directory, float red, float green, float blue, float alphaScale)
@@ -102,7 +99,7 @@ Font::Font(const char* directory, float red, float green, float blue, float alph
 #else
     const Uint32 masks[4] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
 #endif
-    const std::unique_ptr<SDL_Surface, SurfaceFree> wrapper(SDL_CreateRGBSurfaceFrom(
+    const SurfacePtr wrapper(SDL_CreateRGBSurfaceFrom(
         pixels.get(), size, size, 32, 4 * size, masks[0], masks[1], masks[2], masks[3]));
     if (wrapper) {
         sheet = SDL_DisplayFormatAlpha(wrapper.get());

@@ -1,5 +1,6 @@
 #include "FontFuzzDriver.h"
 
+#include "assets/Images.h"
 #include "text/Font.h"
 
 #include <SDL.h>
@@ -83,10 +84,7 @@ bool validSize(const std::string& ini)
     return std::sscanf(ini.c_str(), "%d", &size) == 1 && size >= 1 && size <= Font::maxSheetSize;
 }
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using Surface = SurfacePtr;
 
 // Position-dependent filler, so a stray glyph pixel anywhere shows.
 Surface patterned(int w, int h, int depth)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/Images.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -10,11 +12,7 @@
 // video driver; the screen is the game's own 800 x 600 x 32 mode.
 namespace testing_support {
 
-// Owns a surface: frees it when it goes.
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using SurfacePtr = ::SurfacePtr;
 
 // Starts SDL video on the dummy driver once per process and sets the game's
 // video mode (needed before any display-format conversion). Returns the screen.

@@ -39,11 +39,6 @@ constexpr int sheetHeight = 6000;
 constexpr int margin = 20;
 constexpr int gap = 10;
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
 [[noreturn]] void fail(const std::string& message)
 {
     std::fprintf(stderr, "contact_sheet: %s\n", message.c_str());

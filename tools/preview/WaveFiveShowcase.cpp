@@ -20,14 +20,6 @@
 #include <ctime>
 #include <memory>
 
-namespace {
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -38,14 +30,13 @@ int main(int argc, char** argv)
     const int framesToCapture = argc > 2 ? std::atoi(argv[2]) : 240;
 
     SDL_Surface* screen = startUp();
-    const std::unique_ptr<SDL_Surface, SurfaceFree> plateImage(loadImage("gfx/steelplate.png"));
+    const SurfacePtr plateImage(loadImage(gameFiles::steelPlate));
     plateHeight = plateImage->h;
-    SDL_Rect at{0, static_cast<Sint16>(screen->h - plateHeight), 0, 0};
-    SDL_BlitSurface(plateImage.get(), nullptr, screen, &at);
+    blitAt(plateImage.get(), screen, 0, screenHeight - plateHeight);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     loadSpriteSets();
 
-    SDL_Rect viewArea{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h - 60)};
+    const SDL_Rect viewArea = rectAt(0, 0, screenWidth, screenHeight - panelStrip);
     Battle battle(screen, viewArea);
     FramePacer pacer;
     int waveFiveFrames = 0;
