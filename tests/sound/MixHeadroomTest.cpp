@@ -8,6 +8,7 @@
 // land on the music's: the worst alignment is what is checked.
 
 #include "SoundFiles.h"
+#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -157,9 +158,9 @@ Mix::Recording* Mix::recording = nullptr;
 void Mix::record(Recording& out)
 {
     Xm xm;
-    std::string const musicPath = gameSoundDir() + "/oranges.xm";
+    std::string const musicPath = testing_support::gamePath(gameFiles::trackerMusic);
     if (std::string const error = parseXm(readBytes(musicPath), xm); !error.empty()) {
-        out.error = "oranges.xm: " + error;
+        out.error = std::string(gameFiles::trackerMusic) + ": " + error;
         return;
     }
     int loopTarget = 0;
@@ -187,8 +188,8 @@ void Mix::record(Recording& out)
     }
     out.rate = rate;
 
-    Mix_Chunk* shot = Mix_LoadWAV_RW(SDL_RWFromFile((gameSoundDir() + "/shot.wav").c_str(), "rb"), 1);
-    Mix_Chunk* explosion = Mix_LoadWAV_RW(SDL_RWFromFile((gameSoundDir() + "/explosion.wav").c_str(), "rb"), 1);
+    Mix_Chunk* shot = Mix_LoadWAV_RW(SDL_RWFromFile(testing_support::gamePath(gameFiles::shotSound).c_str(), "rb"), 1);
+    Mix_Chunk* explosion = Mix_LoadWAV_RW(SDL_RWFromFile(testing_support::gamePath(gameFiles::explosionSound).c_str(), "rb"), 1);
 
     Capture capture;
     capture.wanted = static_cast<std::size_t>(seconds * rate) * 2;

@@ -4,6 +4,7 @@
 // loop point are rendered in about a second instead of a minute and a half.
 
 #include "SoundFiles.h"
+#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -71,9 +72,9 @@ MusicRecording::Recording* MusicRecording::recording = nullptr;
 void MusicRecording::record(Recording& out)
 {
     Xm xm;
-    std::string const path = gameSoundDir() + "/oranges.xm";
+    std::string const path = testing_support::gamePath(gameFiles::trackerMusic);
     if (std::string const error = parseXm(readBytes(path), xm); !error.empty()) {
-        out.error = "oranges.xm: " + error;
+        out.error = std::string(gameFiles::trackerMusic) + ": " + error;
         return;
     }
     int loopTarget = 0;

@@ -28,6 +28,7 @@
 #include "AllocationCounter.h"
 
 #include "assets/Audio.h"
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
@@ -586,7 +587,7 @@ int main(int argc, char** argv)
         startMusic();
     }
 
-    SDL_Surface* plate = loadImage("gfx/steelplate.png");
+    SDL_Surface* plate = loadImage(gameFiles::steelPlate);
     plateHeight = plate->h;
     loadSpriteSets();
     std::vector<WaveResult> results;
