@@ -9,17 +9,22 @@
 #include <gtest/gtest.h>
 
 #include "ArtFiles.h"
+#include "assets/GameFiles.h"
+#include "support/TestSupport.h"
 
 namespace {
+
+using gameFiles::fontFile;
+using testing_support::gamePath;
 
 class FontFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::ifstream ini(gfxPath("font/font.ini"));
+        std::ifstream ini(gamePath(fontFile(gameFiles::fontIni)));
         ini >> sheetSize;
-        raw = readBytes(gfxPath("font/font.raw"));
-        dat = readBytes(gfxPath("font/font.dat"));
+        raw = readBytes(gamePath(fontFile(gameFiles::fontRaw)));
+        dat = readBytes(gamePath(fontFile(gameFiles::fontDat)));
         ASSERT_GT(sheetSize, 0) << "font.ini holds no size";
         ASSERT_EQ(sheetSize % 16, 0);
         ASSERT_EQ(raw.size(), static_cast<size_t>(sheetSize) * sheetSize);

@@ -8,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "ArtFiles.h"
+#include "assets/GameFiles.h"
+#include "support/TestSupport.h"
 
 namespace {
+
+using testing_support::gamePath;
 
 struct Region {
     double mean = 0;
@@ -49,9 +53,9 @@ TEST(Pictures, ScreensAndPlateHaveTheirSizes)
         int width;
         int height;
     };
-    for (const Expected& e : {Expected{"title.png", 800, 600}, Expected{"win.png", 800, 600},
-                              Expected{"lose.png", 800, 600}, Expected{"steelplate.png", 800, 60}}) {
-        const Picture p = readPicture(gfxPath(e.name));
+    for (const Expected& e : {Expected{gameFiles::title, 800, 600}, Expected{gameFiles::win, 800, 600},
+                              Expected{gameFiles::lose, 800, 600}, Expected{gameFiles::steelPlate, 800, 60}}) {
+        const Picture p = readPicture(gamePath(e.name));
         SCOPED_TRACE(e.name);
         ASSERT_GT(p.width, 0);
         EXPECT_EQ(p.width, e.width);
@@ -64,7 +68,7 @@ TEST(Pictures, ScreensAndPlateHaveTheirSizes)
 TEST(Pictures, TitleKeepsACalmDarkBandForThePrompt)
 {
     // "Press Any Key To Begin" goes at y 520 in half-opaque white.
-    const Picture title = readPicture(gfxPath("title.png"));
+    const Picture title = readPicture(gamePath(gameFiles::title));
     ASSERT_EQ(title.width, 800);
     const Region band = measure(title, 0, 505, 799, 560);
     EXPECT_LT(band.mean, 40);
@@ -77,7 +81,7 @@ TEST(Pictures, PlateIsLightPlainMetalWhereTheScoreIsWritten)
 {
     // The score goes in half-opaque black from x 650 at plate row 19 (screen
     // y 559), one font cell high.
-    const Picture plate = readPicture(gfxPath("steelplate.png"));
+    const Picture plate = readPicture(gamePath(gameFiles::steelPlate));
     ASSERT_EQ(plate.width, 800);
     ASSERT_EQ(plate.height, 60);
     const Region score = measure(plate, 650, 19, 799, 43);
@@ -90,8 +94,8 @@ TEST(Pictures, PlateIsLightPlainMetalWhereTheScoreIsWritten)
 TEST(Pictures, VictoryIsMuchBrighterThanDefeat)
 {
     // Gold for victory, blood and smoke for defeat.
-    const Picture win = readPicture(gfxPath("win.png"));
-    const Picture lose = readPicture(gfxPath("lose.png"));
+    const Picture win = readPicture(gamePath(gameFiles::win));
+    const Picture lose = readPicture(gamePath(gameFiles::lose));
     ASSERT_EQ(win.width, 800);
     ASSERT_EQ(lose.width, 800);
     EXPECT_GT(measure(win, 0, 0, 799, 599).mean, measure(lose, 0, 0, 799, 599).mean + 25);
@@ -103,7 +107,7 @@ TEST(Pictures, PlateLabelsStandOnOneBaseline)
     // the rivet rows; the lowest row of each label's grooves is its baseline
     // (the labels are capitals, without descenders). The recesses for the
     // health bar (x 165..374) and the score (x 644..791) are left out.
-    const Picture plate = readPicture(gfxPath("steelplate.png"));
+    const Picture plate = readPicture(gamePath(gameFiles::steelPlate));
     ASSERT_EQ(plate.width, 800);
     struct Label {
         const char* name;

@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "ArtFiles.h"
+#include "assets/GameFiles.h"
+#include "support/TestSupport.h"
 #include "vehicles/Headings.h"
 
 namespace {
+
+using testing_support::gamePath;
 
 // The game's own tables (their values are checked in the vehicles' tests):
 // the frames must fit the numbers the game moves, mounts and fires by.
@@ -63,26 +67,28 @@ Tip tipAlong(const Picture& p, double dx, double dy)
     return {sx / n, sy / n, best};
 }
 
-struct FrameSet {
-    const char* set;
+// Every frame set with the number of frames the game turns through, counted
+// here rather than taken from the set.
+struct CountedSet {
+    gameFiles::FrameSet set;
     int count;
 };
 
-constexpr FrameSet frameSets[] = {
-    {"player", 16}, {"enemy/tank", 8}, {"enemy/jeep", 8}, {"enemy/jeep/gun", 8}, {"explosion", 8}};
+constexpr CountedSet frameSets[] = {{gameFiles::playerSet, 16}, {gameFiles::tankSet, 8}, {gameFiles::jeepSet, 8},
+                                    {gameFiles::jeepGunSet, 8}, {gameFiles::explosionSet, 8}};
 
-Picture frame(const std::string& set, int i) { return readPicture(gfxPath(set + "/" + std::to_string(i) + ".png")); }
+Picture frame(const gameFiles::FrameSet& set, int i) { return readPicture(gamePath(gameFiles::frameFile(set, i))); }
 
 } // namespace
 
 TEST(SpriteFrames, EverySetIsCompleteInOneSizeAsRgbWithoutAlpha)
 {
-    for (const FrameSet& s : frameSets) {
+    for (const CountedSet& s : frameSets) {
         const Picture first = frame(s.set, 0);
-        ASSERT_GT(first.width, 0) << s.set << "/0.png is missing or unreadable";
+        ASSERT_GT(first.width, 0) << gameFiles::frameFile(s.set, 0) << " is missing or unreadable";
         for (int i = 0; i < s.count; ++i) {
             const Picture p = frame(s.set, i);
-            SCOPED_TRACE(std::string(s.set) + "/" + std::to_string(i) + ".png");
+            SCOPED_TRACE(gameFiles::frameFile(s.set, i));
             ASSERT_GT(p.width, 0);
             EXPECT_EQ(p.colourType, pngRgb);
             EXPECT_EQ(p.bitDepth, 8);
@@ -90,8 +96,8 @@ TEST(SpriteFrames, EverySetIsCompleteInOneSizeAsRgbWithoutAlpha)
             EXPECT_EQ(p.height, first.height);
         }
     }
-    for (const char* bullet : {"bullets/tankBullet.png", "bullets/jeepBullet.png"}) {
-        const Picture p = readPicture(gfxPath(bullet));
+    for (const char* bullet : {gameFiles::tankBullet, gameFiles::jeepBullet}) {
+        const Picture p = readPicture(gamePath(bullet));
         SCOPED_TRACE(bullet);
         ASSERT_GT(p.width, 0);
         EXPECT_EQ(p.colourType, pngRgb);
@@ -100,7 +106,7 @@ TEST(SpriteFrames, EverySetIsCompleteInOneSizeAsRgbWithoutAlpha)
         EXPECT_GE(p.height, 3);
         EXPECT_LE(p.height, 8);
     }
-    const Picture flash = readPicture(gfxPath("bullets/muzzleFlash.png"));
+    const Picture flash = readPicture(gamePath(gameFiles::muzzleFlash));
     ASSERT_GT(flash.width, 0);
     EXPECT_EQ(flash.colourType, pngRgba);
 }
@@ -132,15 +138,15 @@ TEST(SpriteFrames, KeyedSpritesHaveNoNearWhiteFringeAndAreNotBlank)
 
 TEST(SpriteFrames, VehiclesAreAbout40AndEnemiesStayWithin45)
 {
-    for (const FrameSet& s : {FrameSet{"player", 1}, FrameSet{"enemy/tank", 1}, FrameSet{"enemy/jeep", 1}}) {
-        const Picture p = frame(s.set, 0);
-        ASSERT_GT(p.width, 0) << s.set;
-        EXPECT_GE(p.width, 32) << s.set;
-        EXPECT_GE(p.height, 32) << s.set;
-        if (std::string(s.set) != "player") {
+    for (const gameFiles::FrameSet& s : {gameFiles::playerSet, gameFiles::tankSet, gameFiles::jeepSet}) {
+        const Picture p = frame(s, 0);
+        ASSERT_GT(p.width, 0) << s.directory;
+        EXPECT_GE(p.width, 32) << s.directory;
+        EXPECT_GE(p.height, 32) << s.directory;
+        if (std::string(s.directory) != gameFiles::playerSet.directory) {
             // The game leaves 45 pixels for enemies at the far edges.
-            EXPECT_LE(p.width, 45) << s.set;
-            EXPECT_LE(p.height, 45) << s.set;
+            EXPECT_LE(p.width, 45) << s.directory;
+            EXPECT_LE(p.height, 45) << s.directory;
         }
     }
 }
@@ -149,21 +155,21 @@ TEST(SpriteFrames, ExplosionFitsInsideEveryVehicleFrame)
 {
     // An explosion is erased by its vehicle's save-under, which is exactly
     // the vehicle's first frame in size.
-    const Picture blast = frame("explosion", 0);
+    const Picture blast = frame(gameFiles::explosionSet, 0);
     ASSERT_GT(blast.width, 0);
-    for (const char* set : {"player", "enemy/tank", "enemy/jeep"}) {
+    for (const gameFiles::FrameSet& set : {gameFiles::playerSet, gameFiles::tankSet, gameFiles::jeepSet}) {
         const Picture vehicle = frame(set, 0);
-        ASSERT_GT(vehicle.width, 0) << set;
-        EXPECT_LE(blast.width, vehicle.width) << set;
-        EXPECT_LE(blast.height, vehicle.height) << set;
+        ASSERT_GT(vehicle.width, 0) << set.directory;
+        EXPECT_LE(blast.width, vehicle.width) << set.directory;
+        EXPECT_LE(blast.height, vehicle.height) << set.directory;
     }
 }
 
 TEST(SpriteFrames, JeepGunAndFlashStayInsideTheJeepForEveryHeadingAndGunDirection)
 {
-    const Picture jeep = frame("enemy/jeep", 0);
-    const Picture gun = frame("enemy/jeep/gun", 0);
-    const Picture flash = readPicture(gfxPath("bullets/muzzleFlash.png"));
+    const Picture jeep = frame(gameFiles::jeepSet, 0);
+    const Picture gun = frame(gameFiles::jeepGunSet, 0);
+    const Picture flash = readPicture(gamePath(gameFiles::muzzleFlash));
     ASSERT_GT(jeep.width, 0);
     ASSERT_GT(gun.width, 0);
     ASSERT_GT(flash.width, 0);
@@ -177,7 +183,7 @@ TEST(SpriteFrames, JeepGunAndFlashStayInsideTheJeepForEveryHeadingAndGunDirectio
     for (int k = 0; k < 8; ++k) {
         const Point m = jeepGunMounts[static_cast<size_t>(k)];
         for (int d = 0; d < 8; ++d) {
-            const Picture g = frame("enemy/jeep/gun", d);
+            const Picture g = frame(gameFiles::jeepGunSet, d);
             EXPECT_TRUE(inside(m.x - g.width / 2, m.y - g.height / 2, g.width, g.height))
                 << "gun " << d << " on jeep heading " << k;
             const Point o = flashOffsets[static_cast<size_t>(d)];
@@ -190,7 +196,7 @@ TEST(SpriteFrames, JeepGunAndFlashStayInsideTheJeepForEveryHeadingAndGunDirectio
 TEST(SpriteFrames, JeepGunRingIsCentredOnEachMount)
 {
     for (int k = 0; k < 8; ++k) {
-        const Picture jeep = frame("enemy/jeep", k);
+        const Picture jeep = frame(gameFiles::jeepSet, k);
         ASSERT_GT(jeep.width, 0);
         const Point m = jeepGunMounts[static_cast<size_t>(k)];
         // The game centres the gun on the mount point, the corner shared by
@@ -221,7 +227,7 @@ TEST(SpriteFrames, JeepGunRingIsCentredOnEachMount)
 TEST(SpriteFrames, PlayerBarrelPointsExactlyAlongItsHeadingTowardsItsMuzzlePoint)
 {
     for (int h = 0; h < 16; ++h) {
-        const Picture p = frame("player", h);
+        const Picture p = frame(gameFiles::playerSet, h);
         ASSERT_GT(p.width, 0);
         const Tip tip = tipAlong(p, headingX[h], headingY[h]);
         const double tipBearing = bearing(tip.x - p.width / 2.0, tip.y - p.height / 2.0);
@@ -249,7 +255,7 @@ TEST(SpriteFrames, PlayerBarrelPointsExactlyAlongItsHeadingTowardsItsMuzzlePoint
 TEST(SpriteFrames, EnemyTankBarrelPointsAlongEveryOtherHeadingTowardsItsMuzzlePoint)
 {
     for (int k = 0; k < 8; ++k) {
-        const Picture p = frame("enemy/tank", k);
+        const Picture p = frame(gameFiles::tankSet, k);
         ASSERT_GT(p.width, 0);
         const Tip tip = tipAlong(p, headingX[2 * k], headingY[2 * k]);
         const double tipBearing = bearing(tip.x - p.width / 2.0, tip.y - p.height / 2.0);
@@ -264,7 +270,7 @@ TEST(SpriteFrames, EnemyTankBarrelPointsAlongEveryOtherHeadingTowardsItsMuzzlePo
 TEST(SpriteFrames, JeepGunPointsAlongItsDirectionFromTheFrameMiddle)
 {
     for (int d = 0; d < 8; ++d) {
-        const Picture p = frame("enemy/jeep/gun", d);
+        const Picture p = frame(gameFiles::jeepGunSet, d);
         ASSERT_GT(p.width, 0);
         const Tip tip = tipAlong(p, headingX[2 * d], headingY[2 * d]);
         EXPECT_LT(angleBetween(bearing(tip.x - p.width / 2.0, tip.y - p.height / 2.0), d * 45.0), 8.0)
@@ -282,7 +288,7 @@ TEST(SpriteFrames, ExplosionPlaysFromABrightFlashToALastWisp)
     std::array<double, 8> brightness{};
     std::array<int, 8> cover{};
     for (int i = 0; i < 8; ++i) {
-        const Picture p = frame("explosion", i);
+        const Picture p = frame(gameFiles::explosionSet, i);
         ASSERT_GT(p.width, 0);
         double sum = 0;
         for (const Pixel& px : p.pixels) {

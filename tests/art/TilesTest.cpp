@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "ArtFiles.h"
+#include "assets/GameFiles.h"
+#include "support/TestSupport.h"
 
 namespace {
+
+using testing_support::gamePath;
 
 struct TileSize {
     const char* name;
@@ -69,16 +73,16 @@ TEST(Tiles, ComeInTheSizesAndFormatsTheBattlefieldLayoutExpects)
         // larger than the battlefield it is repeated over; without alpha,
         // since every pixel is opaque and an image without alpha covers the
         // battlefield several times faster at a wave start.
-        {"map/grass.png", 64, 1280, 64, 640, pngRgb},
+        {gameFiles::grass, 64, 1280, 64, 640, pngRgb},
         // x 800..887 of the battlefield; the wire's gap ends at 887.
-        {"map/road.png", 84, 88, 32, 640, pngRgba},
-        {"map/largeCrater.png", 80, 120, 55, 85, pngRgba},
-        {"map/smallCrater.png", 30, 50, 22, 38, pngRgba},
-        {"map/barbedWire.png", 24, 40, 8, 16, pngRgba},
-        {"map/guardHouse.png", 90, 100, 50, 70, pngRgba},
+        {gameFiles::road, 84, 88, 32, 640, pngRgba},
+        {gameFiles::largeCrater, 80, 120, 55, 85, pngRgba},
+        {gameFiles::smallCrater, 30, 50, 22, 38, pngRgba},
+        {gameFiles::barbedWire, 24, 40, 8, 16, pngRgba},
+        {gameFiles::guardHouse, 90, 100, 50, 70, pngRgba},
     };
     for (const TileSize& s : sizes) {
-        const Picture p = readPicture(gfxPath(s.name));
+        const Picture p = readPicture(gamePath(s.name));
         SCOPED_TRACE(s.name);
         ASSERT_GT(p.width, 0);
         EXPECT_EQ(p.colourType, s.colourType);
@@ -92,12 +96,12 @@ TEST(Tiles, ComeInTheSizesAndFormatsTheBattlefieldLayoutExpects)
 
 TEST(Tiles, GrassIsOpaqueAndRoadCoversItsColumn)
 {
-    const Picture grass = readPicture(gfxPath("map/grass.png"));
+    const Picture grass = readPicture(gamePath(gameFiles::grass));
     ASSERT_GT(grass.width, 0);
     for (const Pixel& p : grass.pixels) {
         ASSERT_EQ(p.a, 255) << "grass is the bottom layer and must hide the black under it";
     }
-    const Picture road = readPicture(gfxPath("map/road.png"));
+    const Picture road = readPicture(gamePath(gameFiles::road));
     ASSERT_GT(road.width, 0);
     for (int y = 0; y < road.height; ++y) {
         for (int x = 8; x < road.width - 8; ++x) {
@@ -108,8 +112,8 @@ TEST(Tiles, GrassIsOpaqueAndRoadCoversItsColumn)
 
 TEST(Tiles, OverlaysLetTheGrassShowAroundThem)
 {
-    for (const char* name : {"map/largeCrater.png", "map/smallCrater.png", "map/barbedWire.png", "map/guardHouse.png"}) {
-        const Picture p = readPicture(gfxPath(name));
+    for (const char* name : {gameFiles::largeCrater, gameFiles::smallCrater, gameFiles::barbedWire, gameFiles::guardHouse}) {
+        const Picture p = readPicture(gamePath(name));
         ASSERT_GT(p.width, 0) << name;
         int clear = 0;
         int solid = 0;
@@ -120,8 +124,8 @@ TEST(Tiles, OverlaysLetTheGrassShowAroundThem)
         EXPECT_GT(clear, 0) << name << " would paint a rectangle over the grass";
         EXPECT_GT(solid, 0) << name << " has nothing fully drawn";
     }
-    for (const char* name : {"map/largeCrater.png", "map/smallCrater.png"}) {
-        const Picture p = readPicture(gfxPath(name));
+    for (const char* name : {gameFiles::largeCrater, gameFiles::smallCrater}) {
+        const Picture p = readPicture(gamePath(name));
         for (const auto& [x, y] : {std::pair<int, int>{0, 0}, {p.width - 1, 0}, {0, p.height - 1}, {p.width - 1, p.height - 1}}) {
             EXPECT_EQ(p.at(x, y).a, 0) << name << " corner (" << x << ", " << y << ") shows the tile's box";
         }
@@ -133,9 +137,9 @@ TEST(Tiles, RepeatedTilesJoinWithoutSeams)
     // A seam shows when the jump across the join is well above the usual
     // change from one pixel to the next.
     constexpr double worstRatio = 1.6;
-    const Picture grass = readPicture(gfxPath("map/grass.png"));
-    const Picture road = readPicture(gfxPath("map/road.png"));
-    const Picture wire = readPicture(gfxPath("map/barbedWire.png"));
+    const Picture grass = readPicture(gamePath(gameFiles::grass));
+    const Picture road = readPicture(gamePath(gameFiles::road));
+    const Picture wire = readPicture(gamePath(gameFiles::barbedWire));
     ASSERT_GT(grass.width, 0);
     ASSERT_GT(road.width, 0);
     ASSERT_GT(wire.width, 0);
@@ -177,8 +181,8 @@ TEST(Tiles, GroundKeepsToEarthAndGrassColours)
     constexpr double leastHue = 15;
     constexpr double mostHue = 160;
     constexpr double greyEnough = 0.12;
-    for (const char* name : {"map/grass.png", "map/road.png", "map/largeCrater.png", "map/smallCrater.png"}) {
-        const Picture p = readPicture(gfxPath(name));
+    for (const char* name : {gameFiles::grass, gameFiles::road, gameFiles::largeCrater, gameFiles::smallCrater}) {
+        const Picture p = readPicture(gamePath(name));
         ASSERT_GT(p.width, 0) << name;
         int odd = 0;
         std::string first;

@@ -1,5 +1,6 @@
 #include "battle/BattleFixture.h"
 
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "support/Events.h"
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 using testing_support::ScratchDir;
@@ -26,7 +28,8 @@ SDL_Surface* makeRgb24(int w, int h)
 
 void saveTile(const ScratchDir& dir, const char* name, SDL_Surface* tile)
 {
-    const std::string path = dir.path() + "/gfx/map/" + name;
+    dir.makeDir(std::filesystem::path(name).parent_path().string());
+    const std::string path = dir.path() + "/" + name;
     SDL_SaveBMP(tile, path.c_str());
     SDL_FreeSurface(tile);
 }
@@ -43,7 +46,7 @@ SDL_Surface* flatTile(int w, int h, Uint8 r, Uint8 g, Uint8 b)
 
 void writeFont(const ScratchDir& dir)
 {
-    dir.write("gfx/font/font.ini", std::to_string(fontSheet) + "\n");
+    dir.write(gameFiles::fontFile(gameFiles::fontIni), std::to_string(fontSheet) + "\n");
 
     std::string raw(static_cast<std::size_t>(fontSheet * fontSheet), '\0');
     for (int y = 0; y < fontSheet; ++y) {
@@ -53,28 +56,27 @@ void writeFont(const ScratchDir& dir)
             raw[static_cast<std::size_t>(y * fontSheet + x)] = static_cast<char>(cover);
         }
     }
-    dir.write("gfx/font/font.raw", raw);
+    dir.write(gameFiles::fontFile(gameFiles::fontRaw), raw);
 
     std::string widths(256, '\0');
     for (int c = 0; c < 256; ++c) {
         widths[static_cast<std::size_t>(c)] = static_cast<char>(3 + c % 6);
     }
-    dir.write("gfx/font/font.dat", widths);
+    dir.write(gameFiles::fontFile(gameFiles::fontDat), widths);
 }
 
 } // namespace
 
 void writeBattleData(const ScratchDir& dir)
 {
-    dir.makeDir("gfx/map");
     SDL_Surface* grass = makeRgb24(64, 48);
     testing_support::fillPattern(grass);
-    saveTile(dir, "grass.png", grass);
-    saveTile(dir, "road.png", flatTile(72, 50, 150, 140, 120));
-    saveTile(dir, "largeCrater.png", flatTile(60, 40, 90, 70, 40));
-    saveTile(dir, "smallCrater.png", flatTile(24, 20, 100, 80, 50));
-    saveTile(dir, "barbedWire.png", flatTile(32, 6, 200, 200, 210));
-    saveTile(dir, "guardHouse.png", flatTile(90, 30, 160, 60, 30));
+    saveTile(dir, gameFiles::grass, grass);
+    saveTile(dir, gameFiles::road, flatTile(72, 50, 150, 140, 120));
+    saveTile(dir, gameFiles::largeCrater, flatTile(60, 40, 90, 70, 40));
+    saveTile(dir, gameFiles::smallCrater, flatTile(24, 20, 100, 80, 50));
+    saveTile(dir, gameFiles::barbedWire, flatTile(32, 6, 200, 200, 210));
+    saveTile(dir, gameFiles::guardHouse, flatTile(90, 30, 160, 60, 30));
     writeFont(dir);
 }
 

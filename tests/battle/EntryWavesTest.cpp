@@ -3,6 +3,7 @@
 // between frames (in the hook) to move the battle along.
 
 #include "battle/BattleFixture.h"
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "battle/FlipHook.h"
 
@@ -62,8 +63,8 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        data_files::writeSolidPicture(scratch, "gfx/win.png", 800, 600, 200, 40, 40);
-        data_files::writeSolidPicture(scratch, "gfx/lose.png", 800, 600, 40, 40, 200);
+        data_files::writeSolidPicture(scratch, gameFiles::win, 800, 600, 200, 40, 40);
+        data_files::writeSolidPicture(scratch, gameFiles::lose, 800, 600, 40, 40, 200);
     }
 
     void TearDown() override
@@ -170,7 +171,7 @@ TEST_F(EntryTest, DestroyedPlayerEndsTheBattleWithTheDefeatPicture)
     EXPECT_GT(battle->enemiesLeft(), 0);
     EXPECT_EQ(enemyCount, 15);
 
-    const Font titleFont("gfx/font", 1.0f, 1.0f, 1.0f, 0.5f);
+    const Font titleFont(gameFiles::fontDirectory, 1.0f, 1.0f, 1.0f, 0.5f);
     std::vector<bool> loseShown;
     flip_hook::listen([&loseShown](SDL_Surface* shown) {
         loseShown.push_back(allOneColour(shown, 0x2828C8u));
@@ -207,7 +208,7 @@ TEST_F(EntryTest, PlayerAndLastEnemyDestroyedTogetherIsAVictory)
     EXPECT_EQ(battle->enemiesLeft(), 0);
     EXPECT_EQ(enemyCount, 10);
 
-    const Font titleFont("gfx/font", 1.0f, 1.0f, 1.0f, 0.5f);
+    const Font titleFont(gameFiles::fontDirectory, 1.0f, 1.0f, 1.0f, 0.5f);
     std::vector<bool> winShown;
     flip_hook::listen([&winShown](SDL_Surface* shown) {
         winShown.push_back(allOneColour(shown, 0xC82828u));
@@ -291,7 +292,7 @@ TEST_P(ClosingTest, ScoreRankAndPromptAreCentredAtTheirRows)
 {
     const ClosingCase& c = GetParam();
     battle->score = c.score;
-    const Font titleFont("gfx/font", 1.0f, 1.0f, 1.0f, 0.5f);
+    const Font titleFont(gameFiles::fontDirectory, 1.0f, 1.0f, 1.0f, 0.5f);
     ASSERT_TRUE(titleFont.isComplete());
 
     SurfacePtr expected(testing_support::copySurface(screen));

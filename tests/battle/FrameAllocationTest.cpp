@@ -5,6 +5,7 @@
 #include "battle/BattleFixture.h"
 
 #include "AllocationCounter.h"
+#include "ScriptedPlayer.h"
 #include "assets/Audio.h"
 
 #include <SDL_mixer.h>
@@ -18,32 +19,11 @@ using namespace battle_testing;
 namespace {
 
 // A player who drives in arcs and keeps firing, as in a real wave: the view
-// scrolls, bullets fly and enemies are hit and explode.
-void script(int frameInWave)
-{
-    if (frameInWave == 0) {
-        pushKey(SDLK_SPACE, true);
-        pushKey(SDLK_UP, true);
-    } else if (frameInWave % 60 == 20) {
-        pushKey(SDLK_RIGHT, true);
-    } else if (frameInWave % 60 == 45) {
-        pushKey(SDLK_RIGHT, false);
-    }
-}
+// scrolls, bullets fly and enemies are hit and explode. The arcs are tighter
+// than the benchmark's: a turn of 25 frames in every 60.
+constexpr scripted_player::Arcs arcs{60, 20, 45};
 
-std::uint64_t screenHash(SDL_Surface* screen)
-{
-    std::uint64_t hash = 1469598103934665603ull;
-    SDL_LockSurface(screen);
-    for (int y = 0; y < screen->h; ++y) {
-        const auto* row = static_cast<const unsigned char*>(screen->pixels) + y * screen->pitch;
-        for (int i = 0; i < screen->w * screen->format->BytesPerPixel; ++i) {
-            hash = (hash ^ row[i]) * 1099511628211ull;
-        }
-    }
-    SDL_UnlockSurface(screen);
-    return hash;
-}
+void script(int frameInWave) { scripted_player::play(arcs, frameInWave); }
 
 class FrameAllocationTest : public BattleTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -140,7 +120,7 @@ TEST_P(FrameAllocationTest, SaveUnderSourcesShowWhatTheBattlefieldItselfShows)
         }
         for (int frame = 0; frame < frames && !battle->isOver(); ++frame) {
             scriptedStep();
-            hashes.push_back(screenHash(screen));
+            hashes.push_back(scripted_player::hashScreen(screen));
         }
         for (auto& [slot, source] : kept) {
             *slot = source;

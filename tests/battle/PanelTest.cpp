@@ -4,6 +4,7 @@
 
 #include "battle/BattleFixture.h"
 
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "text/Font.h"
 
@@ -39,7 +40,7 @@ protected:
         SDL_Rect to = panelOnScreen;
         SDL_BlitSurface(kept.get(), &from, expected.get(), &to);
         // The battle's font: black glyphs at half the stored opacity.
-        const Font black("gfx/font", 0.0f, 0.0f, 0.0f, 0.5f);
+        const Font black(gameFiles::fontDirectory, 0.0f, 0.0f, 0.0f, 0.5f);
         EXPECT_TRUE(black.isComplete());
         EXPECT_GT(black.textWidth(digits), 0);
         black.drawText(expected.get(), 650, 559, digits);

@@ -1,11 +1,14 @@
 #include "battlefield/Viewport.h"
 
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,8 +46,8 @@ void fill(SDL_Surface* surface, SDL_Rect area, Rgb colour)
 // A tile is a 24-bit BMP under a ".png" name: the loader goes by content.
 void writeTile(const ScratchDir& dir, const std::string& name, SDL_Surface* tile)
 {
-    dir.makeDir("gfx/map");
-    const std::string path = dir.path() + "/gfx/map/" + name;
+    dir.makeDir(std::filesystem::path(name).parent_path().string());
+    const std::string path = dir.path() + "/" + name;
     ASSERT_EQ(SDL_SaveBMP(tile, path.c_str()), 0) << SDL_GetError();
     SDL_FreeSurface(tile);
 }
@@ -69,14 +72,14 @@ void writeTiles(const ScratchDir& dir, const TileSizes& s)
 {
     SDL_Surface* grass = solidTile(s.grassW, s.grassH, grassColour);
     fill(grass, rectAt(0, 0, 1, 1), grassMarker);
-    writeTile(dir, "grass.png", grass);
-    writeTile(dir, "road.png", solidTile(s.roadW, s.roadH, roadColour));
-    writeTile(dir, "largeCrater.png", solidTile(s.largeCraterW, s.largeCraterH, largeCraterColour));
-    writeTile(dir, "smallCrater.png", solidTile(s.smallCraterW, s.smallCraterH, smallCraterColour));
+    writeTile(dir, gameFiles::grass, grass);
+    writeTile(dir, gameFiles::road, solidTile(s.roadW, s.roadH, roadColour));
+    writeTile(dir, gameFiles::largeCrater, solidTile(s.largeCraterW, s.largeCraterH, largeCraterColour));
+    writeTile(dir, gameFiles::smallCrater, solidTile(s.smallCraterW, s.smallCraterH, smallCraterColour));
     SDL_Surface* wire = solidTile(s.wireW, s.wireH, wireColour);
     fill(wire, rectAt(0, 0, 1, s.wireH), wireMarker);
-    writeTile(dir, "barbedWire.png", wire);
-    writeTile(dir, "guardHouse.png", solidTile(s.guardHouseW, s.guardHouseH, guardHouseColour));
+    writeTile(dir, gameFiles::barbedWire, wire);
+    writeTile(dir, gameFiles::guardHouse, solidTile(s.guardHouseW, s.guardHouseH, guardHouseColour));
 }
 
 class ComposeTest : public ::testing::Test {
@@ -253,9 +256,10 @@ TEST_F(ComposeTest, MissingTileEndsTheProgramWithTheLoadersMessage)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScratchDir dir;
     writeTiles(dir, layoutTiles);
-    std::remove((dir.path() + "/gfx/map/smallCrater.png").c_str());
+    std::remove((dir.path() + "/" + gameFiles::smallCrater).c_str());
     EXPECT_EXIT(composeIn(dir), ::testing::ExitedWithCode(1),
-                "Failed to load image: gfx/map/smallCrater\\.png  Bailing out\\.");
+                "Failed to load image: " + child_process::literal(gameFiles::smallCrater) +
+                    "  Bailing out\\.");
 }
 
 // The scrolling rules need only the battlefield's size.

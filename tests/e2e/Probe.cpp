@@ -15,6 +15,7 @@
 //   probe DIR locate CAPTURE.ppm         finds the shown part of the
 //                                        battlefield: prints "x y mismatch"
 
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "battlefield/Viewport.h"
 #include "text/Font.h"
@@ -187,10 +188,10 @@ std::size_t countMismatches(const Picture& a, const Picture& b, int top, int row
 
 int title(SDL_Surface* screen, const char* out)
 {
-    SDL_Surface* picture = loadImage("gfx/title.png");
+    SDL_Surface* picture = loadImage(gameFiles::title);
     SDL_BlitSurface(picture, nullptr, screen, nullptr);
     SDL_FreeSurface(picture);
-    const Font font("gfx/font", 1, 1, 1, 0.5f);
+    const Font font(gameFiles::fontDirectory, 1, 1, 1, 0.5f);
     drawCentred(screen, font, 520, "Press Any Key To Begin");
     writePpm(readPicture(screen), out);
     return 0;
@@ -209,7 +210,7 @@ int picture(SDL_Surface* screen, const char* name, const char* out)
 int panel(SDL_Surface* screen, int score, int health, const char* out)
 {
     fill(screen, 0, 0, 0);
-    SDL_Surface* plate = loadImage("gfx/steelplate.png");
+    SDL_Surface* plate = loadImage(gameFiles::steelPlate);
     const int h = plate->h;
     blitAt(plate, screen, 0, screenH - h);
     SDL_FreeSurface(plate);
@@ -227,7 +228,7 @@ int panel(SDL_Surface* screen, int score, int health, const char* out)
     const int barY = screenH - static_cast<int>(h * 0.5);
     const int barH = static_cast<int>(h * 0.25);
     fillRect(screen, 170, barY, 200, barH, 50, 0, 255);
-    const Font font("gfx/font", 0, 0, 0, 0.5f);
+    const Font font(gameFiles::fontDirectory, 0, 0, 0, 0.5f);
     const std::string digits = std::to_string(score);
     font.drawText(screen, 650, screenH - static_cast<int>(h * 0.69), digits.c_str());
     const int damage = 200 - 2 * health;
@@ -261,7 +262,7 @@ int closing(SDL_Surface* screen, const char* capturePath)
     if (capture.width != screenW || capture.height != screenH) {
         fail("the capture is not 800 by 600");
     }
-    const Font font("gfx/font", 1, 1, 1, 0.5f);
+    const Font font(gameFiles::fontDirectory, 1, 1, 1, 0.5f);
     SDL_Surface* strip = blankLike(screen, screenW, font.cellSize);
 
     // Anything else on the screen (the battle still, a picture) is told at

@@ -12,6 +12,7 @@
 #include "battlefield/Viewport.h"
 #include "shell/Entry.h"
 #include "shell/FramePacer.h"
+#include "support/ChildProcess.h"
 #include "support/Events.h"
 #include "assets/GameFiles.h"
 #include "support/TestSupport.h"
@@ -24,7 +25,6 @@
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <regex>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -90,11 +90,6 @@ void damageFile(const std::string& path, Damage damage)
         writeFile(path, rubbish(original.size(), 11));
         break;
     }
-}
-
-std::string escaped(const std::string& text)
-{
-    return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
 }
 
 // A fresh copy of the game data as the working folder.
@@ -192,8 +187,7 @@ TEST_P(DamagedPicture, StopsTheGameWithTheLoadMessage)
 
     damageFile(copy.path(picture.file), damage);
     EXPECT_EXIT(loadThroughGame(picture), ::testing::ExitedWithCode(1),
-                "Failed to load image: " + escaped(picture.file) +
-                    "  Bailing out\\.\nReason: [^\n]+; working folder: /[^\n]*\n$");
+                child_process::loadFailureLines(picture.file) + "$");
 }
 
 std::string pictureCaseName(const ::testing::TestParamInfo<std::tuple<Picture, Damage>>& info)

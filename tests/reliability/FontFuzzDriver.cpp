@@ -1,5 +1,6 @@
 #include "FontFuzzDriver.h"
 
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "text/Font.h"
 
@@ -207,9 +208,9 @@ std::string exercise(const std::string& folder, const std::uint8_t* data, std::s
     if (std::sscanf(parts.ini.c_str(), "%d", &asked) == 1 && asked > largestSheet) {
         return {};
     }
-    place(folder + "/font.ini", parts.ini, (parts.flags & leaveOutIni) == 0);
-    place(folder + "/font.raw", parts.raw, (parts.flags & leaveOutRaw) == 0);
-    place(folder + "/font.dat", parts.dat, (parts.flags & leaveOutDat) == 0);
+    place(folder + "/" + gameFiles::fontIni, parts.ini, (parts.flags & leaveOutIni) == 0);
+    place(folder + "/" + gameFiles::fontRaw, parts.raw, (parts.flags & leaveOutRaw) == 0);
+    place(folder + "/" + gameFiles::fontDat, parts.dat, (parts.flags & leaveOutDat) == 0);
 
     const Style& style = styles[parts.flags & 3u];
     std::unique_ptr<Font> font;

@@ -6,9 +6,11 @@
 #include "DataFolder.h"
 
 #include "assets/Audio.h"
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "battle/Screenshot.h"
 #include "battlefield/Viewport.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "text/Font.h"
 
@@ -164,8 +166,8 @@ TEST_P(WavMusic, OnlyAFileTheMixerCanTakeReachesIt)
     const MusicCase& c = GetParam();
     const HangGuard guard;
     const ScratchDir folder;
-    folder.makeDir("snd");
-    writeFile(folder.path() + "/snd/myMusic", c.make(wavFile(4000, 440)));
+    folder.makeDir(fs::path(gameFiles::ownMusic).parent_path().string());
+    writeFile(folder.path() + "/" + gameFiles::ownMusic, c.make(wavFile(4000, 440)));
     const WorkingDir inFolder(folder.path());
 
     ASSERT_EQ(openAudio(), 1);
@@ -183,19 +185,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, WavMusic, ::testing::ValuesIn(musicCases),
 
 TEST(WavMusicFallback, AWavThatFailsTheCheckLeavesTheModuleToPlay)
 {
-    const fs::path module = fs::path(testing_support::gameDir()) / "snd/oranges.xm";
+    const fs::path module = testing_support::gamePath(gameFiles::trackerMusic);
     if (!fs::exists(module)) {
-        GTEST_SKIP() << "the build has no snd/oranges.xm";
+        GTEST_SKIP() << "the build has no " << gameFiles::trackerMusic;
     }
     ASSERT_NE(startVideo(), nullptr);
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     const HangGuard guard;
     const ScratchDir folder;
-    folder.makeDir("snd");
-    fs::copy_file(module, folder.path() + "/snd/oranges.xm");
+    folder.makeDir(fs::path(gameFiles::trackerMusic).parent_path().string());
+    folder.makeDir(fs::path(gameFiles::ownMusic).parent_path().string());
+    fs::copy_file(module, folder.path() + "/" + gameFiles::trackerMusic);
     std::string damaged = wavFile(4000, 440);
     put32(damaged, dataSizeAt, 0xFFFFFFFF);
-    writeFile(folder.path() + "/snd/myMusic", damaged);
+    writeFile(folder.path() + "/" + gameFiles::ownMusic, damaged);
     const WorkingDir inFolder(folder.path());
 
     ASSERT_EQ(openAudio(), 1);
@@ -255,10 +258,10 @@ protected:
 TEST_P(NotAFileTest, SoundsAndMusicCountAsMissing)
 {
     const HangGuard guard;
-    for (const char* name : {"snd/shot.wav", "snd/explosion.wav", "snd/myMusic"}) {
+    for (const char* name : {gameFiles::shotSound, gameFiles::explosionSound, gameFiles::ownMusic}) {
         putInPlace(folder.path() + "/" + name, GetParam());
     }
-    fs::remove(folder.path() + "/snd/oranges.xm");
+    fs::remove(folder.path() + "/" + gameFiles::trackerMusic);
     const WorkingDir inFolder(folder.path());
     ASSERT_EQ(openAudio(), 1);
     EXPECT_EQ(shotSound, nullptr);
@@ -271,13 +274,13 @@ TEST_P(NotAFileTest, SoundsAndMusicCountAsMissing)
 TEST_P(NotAFileTest, AFontFileCountsAsMissing)
 {
     const HangGuard guard;
-    for (const char* name : {"font.ini", "font.raw", "font.dat"}) {
+    for (const char* name : gameFiles::fontFiles) {
         SCOPED_TRACE(name);
         const ScratchDir copy;
         reliability::prepareDataFolder(copy.path());
-        putInPlace(copy.path() + "/gfx/font/" + name, GetParam());
+        putInPlace(copy.path() + "/" + gameFiles::fontFile(name), GetParam());
         const WorkingDir inCopy(copy.path());
-        const Font font("gfx/font", 1, 1, 1, 1);
+        const Font font(gameFiles::fontDirectory, 1, 1, 1, 1);
         EXPECT_FALSE(font.isComplete());
     }
 }
@@ -285,17 +288,18 @@ TEST_P(NotAFileTest, AFontFileCountsAsMissing)
 TEST_P(NotAFileTest, APictureEndsTheGameWithItsReason)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    putInPlace(folder.path() + "/gfx/title.png", GetParam());
+    putInPlace(folder.path() + "/" + gameFiles::title, GetParam());
     const WorkingDir inFolder(folder.path());
     const std::string why = GetParam() == NotAFile::Folder ? "it is a folder, not a file"
                                                             : "not a regular file";
     EXPECT_EXIT(
         {
             alarm(20);
-            loadImage("gfx/title.png");
+            loadImage(gameFiles::title);
         },
         ::testing::ExitedWithCode(1),
-        "Failed to load image: gfx/title\\.png  Bailing out\\.\nReason: " + why +
+        "Failed to load image: " + child_process::literal(gameFiles::title) +
+            "  Bailing out\\.\nReason: " + why +
             "; working folder: /.+\n$");
 }
 
@@ -326,13 +330,13 @@ TEST(PictureFailure, SaysWhyAndWhereOnASecondLine)
         SCOPED_TRACE(c.name);
         const ScratchDir folder;
         if (c.contents != nullptr) {
-            folder.write("gfx/title.png", c.contents);
+            folder.write(gameFiles::title, c.contents);
         }
         const WorkingDir inFolder(folder.path());
-        EXPECT_EXIT(loadImage("gfx/title.png"), ::testing::ExitedWithCode(1),
+        EXPECT_EXIT(loadImage(gameFiles::title), ::testing::ExitedWithCode(1),
                     // The PNG library may have said its own piece first.
-                    std::string("Failed to load image: gfx/title\\.png  Bailing out\\.\n"
-                                "Reason: ") +
+                    "Failed to load image: " + child_process::literal(gameFiles::title) +
+                        "  Bailing out\\.\nReason: " +
                         c.reason + "; working folder: /.+\n$");
     }
 }
@@ -350,12 +354,13 @@ SDL_Surface* composeWith(const TileSet& tiles)
 {
     const ScratchDir folder;
     auto solid = [](Rgba colour) { return [colour](int, int) { return colour; }; };
-    folder.write("gfx/map/grass.png",
+    folder.write(gameFiles::grass,
                  pngFile(tiles.grassW, tiles.grassH, false, solid({20, 160, 40, 255})));
-    folder.write("gfx/map/road.png",
+    folder.write(gameFiles::road,
                  pngFile(tiles.roadW, tiles.roadH, false, solid({120, 120, 120, 255})));
-    for (const char* name : {"largeCrater", "smallCrater", "barbedWire", "guardHouse"}) {
-        folder.write(std::string("gfx/map/") + name + ".png",
+    for (const char* name : {gameFiles::largeCrater, gameFiles::smallCrater, gameFiles::barbedWire,
+                             gameFiles::guardHouse}) {
+        folder.write(name,
                      pngFile(1, 1, false, solid({250, 0, 0, 255})));
     }
     const WorkingDir inFolder(folder.path());

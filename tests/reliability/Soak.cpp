@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 
 #include "assets/Audio.h"
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
@@ -190,7 +191,7 @@ BattleRecord playOneBattle(SDL_Surface* screen, const SoakPlan& plan, bool prote
         Mix_ChannelFinished(countFinished);
         startMusic();
     }
-    const testing_support::SurfacePtr plate(loadImage("gfx/steelplate.png"));
+    const testing_support::SurfacePtr plate(loadImage(gameFiles::steelPlate));
     plateHeight = plate->h;
     loadSpriteSets();
 

@@ -1,7 +1,8 @@
 #include "shell/Entry.h"
 
-#include "support/DataFiles.h"
+#include "assets/GameFiles.h"
 #include "battle/Battle.h"
+#include "support/DataFiles.h"
 #include "support/ChildProcess.h"
 #include "support/Events.h"
 #include "support/TestSupport.h"
@@ -32,7 +33,7 @@ void prepareScreenFiles(const std::vector<std::string>& pictures)
     for (const std::string& picture : pictures) {
         data_files::writeSolidPicture(dir, picture, 64, 48, 10, 200, 30);
     }
-    data_files::writeUniformFont(dir, "gfx/font", 64, 255, glyphWidth);
+    data_files::writeUniformFont(dir, gameFiles::fontDirectory, 64, 255, glyphWidth);
     static testing_support::WorkingDir inScratch(dir.path());
 }
 
@@ -76,7 +77,7 @@ void PrintTo(const ScreenCase& screenCase, std::ostream* out)
 void runTitle(const ScreenCase& screenCase)
 {
     child_process::limitRunTime();
-    prepareScreenFiles({"gfx/title.png"});
+    prepareScreenFiles({gameFiles::title});
     SDL_Surface* screen = testing_support::startVideo();
     SDL_FillRect(screen, nullptr, 0);
     events::drainQueue();
@@ -140,7 +141,7 @@ void runClosing(const ScreenCase& screenCase, bool quitRequested, bool enemyLeft
     if (enemyLeft) {
         battle.enemies[3]->health = 5;
     }
-    const Font titleFont("gfx/font", 1, 1, 1, 0.5f);
+    const Font titleFont(gameFiles::fontDirectory, 1, 1, 1, 0.5f);
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
     events::drainQueue();
     for (SDL_Event event : screenCase.queued) {
@@ -185,9 +186,9 @@ TEST_F(ClosingScreen, OutcomePictureFollowsTheEnemiesLeft)
     // in loadImage's message without the three-second hold.
     const ScreenCase anyKey{"", {keyEvent(SDL_KEYDOWN, SDLK_a)}, 0, "[]"};
     EXPECT_EXIT(runClosing(anyKey, false, false), testing::ExitedWithCode(1),
-                "^" + child_process::loadFailureLines("gfx/win.png") + "$");
+                "^" + child_process::loadFailureLines(gameFiles::win) + "$");
     EXPECT_EXIT(runClosing(anyKey, false, true), testing::ExitedWithCode(1),
-                "^" + child_process::loadFailureLines("gfx/lose.png") + "$");
+                "^" + child_process::loadFailureLines(gameFiles::lose) + "$");
 }
 
 } // namespace

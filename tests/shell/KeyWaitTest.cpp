@@ -1,6 +1,7 @@
 #include "shell/KeyWait.h"
 
 #include "assets/Audio.h"
+#include "assets/GameFiles.h"
 #include "support/DataFiles.h"
 #include "support/ChildProcess.h"
 #include "support/Events.h"
@@ -110,7 +111,7 @@ void runWaitWhileMusicEnds(bool endsDuringWait)
 {
     child_process::limitRunTime();
     const testing_support::ScratchDir& dir = child_process::childScratch();
-    dir.write("snd/myMusic", data_files::wav(50));
+    dir.write(gameFiles::ownMusic, data_files::wav(50));
     const testing_support::WorkingDir inScratch(dir.path());
     // The dummy driver stands in for a sound card, which test machines rarely have.
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -7,7 +7,9 @@
 // SDL_MixAudio does it. Explosions may start on any frame, so their peaks can
 // land on the music's: the worst alignment is what is checked.
 
+#include "DiskMixer.h"
 #include "SoundFiles.h"
+#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -15,12 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <thread>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -156,23 +157,18 @@ Mix::Recording* Mix::recording = nullptr;
 
 void Mix::record(Recording& out)
 {
-    Xm xm;
-    std::string const musicPath = gameSoundDir() + "/oranges.xm";
-    if (std::string const error = parseXm(readBytes(musicPath), xm); !error.empty()) {
-        out.error = "oranges.xm: " + error;
+    std::string const musicPath = testing_support::gamePath(gameFiles::trackerMusic);
+    double seconds = 0.0;
+    out.error = songLength(musicPath, seconds);
+    if (!out.error.empty()) {
         return;
     }
-    int loopTarget = 0;
-    double const seconds = songSeconds(xm, loopTarget);
 
     testing_support::ScratchDir dir;
-    std::string const rawPath = dir.path() + "/mix.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", rawPath.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
-    if (SDL_Init(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 4096) != 0) {
-        out.error = std::string("cannot open the disk audio driver: ") + SDL_GetError();
-        SDL_Quit();
+    Capture capture; // outlives the mixer, whose thread writes to it
+    DiskMixer mixer(dir.path() + "/mix.raw");
+    if (!mixer.error().empty()) {
+        out.error = mixer.error();
         return;
     }
     int rate = 0;
@@ -181,53 +177,51 @@ void Mix::record(Recording& out)
     Mix_QuerySpec(&rate, &format, &channels);
     if (format != AUDIO_S16LSB || channels != 2) {
         out.error = "the mixer runs in another format than the game asks for";
-        Mix_CloseAudio();
-        SDL_Quit();
         return;
     }
     out.rate = rate;
 
-    Mix_Chunk* shot = Mix_LoadWAV_RW(SDL_RWFromFile((gameSoundDir() + "/shot.wav").c_str(), "rb"), 1);
-    Mix_Chunk* explosion = Mix_LoadWAV_RW(SDL_RWFromFile((gameSoundDir() + "/explosion.wav").c_str(), "rb"), 1);
+    struct FreeChunk {
+        void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+    };
+    using ChunkPtr = std::unique_ptr<Mix_Chunk, FreeChunk>;
+    auto const load = [](char const* name) {
+        return ChunkPtr(Mix_LoadWAV_RW(SDL_RWFromFile(testing_support::gamePath(name).c_str(), "rb"), 1));
+    };
+    ChunkPtr const shot = load(gameFiles::shotSound);
+    ChunkPtr const explosion = load(gameFiles::explosionSound);
+    if (shot == nullptr || explosion == nullptr) {
+        out.error = std::string("cannot load an effect: ") + Mix_GetError();
+        return;
+    }
 
-    Capture capture;
     capture.wanted = static_cast<std::size_t>(seconds * rate) * 2;
-    SDL_LockAudio();
-    Mix_Music* music = Mix_LoadMUS(musicPath.c_str());
-    if (music != nullptr) {
-        Mix_SetPostMix(keepMixed, &capture);
-        Mix_VolumeMusic(musicVolume);
-        Mix_PlayMusic(music, 0);
+    if (!mixer.startMusic(musicPath, [&capture](Mix_Music* music) {
+            Mix_SetPostMix(keepMixed, &capture);
+            Mix_VolumeMusic(musicVolume);
+            Mix_PlayMusic(music, 0);
+        })) {
+        out.error = mixer.error();
+        return;
     }
-    SDL_UnlockAudio();
-
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool done = false;
-    while (music != nullptr && !done && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bool const done = DiskMixer::waitUntil([&capture] {
         SDL_LockAudio();
-        done = capture.samples.size() >= capture.wanted;
+        bool const enough = capture.samples.size() >= capture.wanted;
         SDL_UnlockAudio();
-    }
+        return enough;
+    });
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltMusic();
 
-    if (music == nullptr || shot == nullptr || explosion == nullptr) {
-        out.error = std::string("cannot load the music or an effect: ") + Mix_GetError();
-    } else if (!done) {
+    if (!done) {
         out.error = "the mixer rendered only " + std::to_string(capture.samples.size() / 2) + " frames in 60 s";
-    } else {
-        capture.samples.resize(capture.wanted);
-        // The music was caught after the mixer applied its volume.
-        out.music = split(capture.samples, SDL_MIX_MAXVOLUME);
-        out.explosion = split(chunkSamples(explosion), explosionVolume);
-        out.shot = split(chunkSamples(shot), shotVolume);
+        return;
     }
-    Mix_FreeMusic(music);
-    Mix_FreeChunk(explosion);
-    Mix_FreeChunk(shot);
-    Mix_CloseAudio();
-    SDL_Quit();
+    capture.samples.resize(capture.wanted);
+    // The music was caught after the mixer applied its volume.
+    out.music = split(capture.samples, SDL_MIX_MAXVOLUME);
+    out.explosion = split(chunkSamples(explosion.get()), explosionVolume);
+    out.shot = split(chunkSamples(shot.get()), shotVolume);
 }
 
 // The worst sample of the music with `explosions` explosion chunks and

@@ -2,6 +2,8 @@
 // dummy audio driver: no sound card needed, but the real decoders run.
 
 #include "SoundFiles.h"
+#include "assets/GameFiles.h"
+#include "support/TestSupport.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -42,15 +44,15 @@ Mix_Chunk* loadLikeTheGame(std::string const& path)
 // ratio, so neither was cut short by a header the mixer misread.
 TEST_F(Mixer, LoadsBothEffectsWhole)
 {
-    Mix_Chunk* shot = loadLikeTheGame(gameSoundDir() + "/shot.wav");
-    Mix_Chunk* explosion = loadLikeTheGame(gameSoundDir() + "/explosion.wav");
+    Mix_Chunk* shot = loadLikeTheGame(testing_support::gamePath(gameFiles::shotSound));
+    Mix_Chunk* explosion = loadLikeTheGame(testing_support::gamePath(gameFiles::explosionSound));
     ASSERT_NE(shot, nullptr) << Mix_GetError();
     ASSERT_NE(explosion, nullptr) << Mix_GetError();
 
     Wav shotFile;
     Wav explosionFile;
-    ASSERT_EQ(parseWav(readBytes(gameSoundDir() + "/shot.wav"), shotFile), "");
-    ASSERT_EQ(parseWav(readBytes(gameSoundDir() + "/explosion.wav"), explosionFile), "");
+    ASSERT_EQ(parseWav(readBytes(testing_support::gamePath(gameFiles::shotSound)), shotFile), "");
+    ASSERT_EQ(parseWav(readBytes(testing_support::gamePath(gameFiles::explosionSound)), explosionFile), "");
     ASSERT_GT(shot->alen, 0u);
     double const chunkRatio = static_cast<double>(explosion->alen) / shot->alen;
     double const fileRatio = explosionFile.seconds() / shotFile.seconds();
@@ -64,7 +66,7 @@ TEST_F(Mixer, LoadsBothEffectsWhole)
 
 TEST_F(Mixer, LoadsTheMusicAsATrackerModule)
 {
-    Mix_Music* music = Mix_LoadMUS((gameSoundDir() + "/oranges.xm").c_str());
+    Mix_Music* music = Mix_LoadMUS(testing_support::gamePath(gameFiles::trackerMusic).c_str());
     ASSERT_NE(music, nullptr) << Mix_GetError();
     EXPECT_EQ(Mix_GetMusicType(music), MUS_MOD);
     EXPECT_EQ(Mix_FadeInMusic(music, -1, 2000), 0) << Mix_GetError();

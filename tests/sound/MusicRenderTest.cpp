@@ -3,7 +3,9 @@
 // The driver is told to write as fast as it can, so the whole song and its
 // loop point are rendered in about a second instead of a minute and a half.
 
+#include "DiskMixer.h"
 #include "SoundFiles.h"
+#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -11,11 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -70,52 +70,31 @@ MusicRecording::Recording* MusicRecording::recording = nullptr;
 
 void MusicRecording::record(Recording& out)
 {
-    Xm xm;
-    std::string const path = gameSoundDir() + "/oranges.xm";
-    if (std::string const error = parseXm(readBytes(path), xm); !error.empty()) {
-        out.error = "oranges.xm: " + error;
+    std::string const path = testing_support::gamePath(gameFiles::trackerMusic);
+    out.error = songLength(path, out.songSeconds);
+    if (!out.error.empty()) {
         return;
     }
-    int loopTarget = 0;
-    out.songSeconds = songSeconds(xm, loopTarget);
 
     testing_support::ScratchDir dir;
     std::string const rawPath = dir.path() + "/music.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", rawPath.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
-    if (SDL_Init(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 4096) != 0) {
-        out.error = std::string("cannot open the disk audio driver: ") + SDL_GetError();
-        SDL_Quit();
-        return;
-    }
-    // Hold the mixer while the song loads, so the recording starts with it
-    // rather than with however much silence a fast driver wrote meanwhile.
-    SDL_LockAudio();
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
-    if (music != nullptr) {
-        Mix_VolumeMusic(gameMusicVolume);
-        Mix_FadeInMusic(music, -1, 2000);
-    }
-    SDL_UnlockAudio();
-    if (music == nullptr) {
-        out.error = std::string("Mix_LoadMUS failed: ") + Mix_GetError();
-        Mix_CloseAudio();
-        SDL_Quit();
-        return;
-    }
-
     // Enough for the song and six seconds past its loop at any usual rate.
     auto const wanted = static_cast<std::uintmax_t>((out.songSeconds + 6.0) * 48000.0 * 4.0);
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::error_code ignored;
-    while (std::filesystem::file_size(rawPath, ignored) < wanted && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        DiskMixer mixer(rawPath);
+        auto const start = [](Mix_Music* music) {
+            Mix_VolumeMusic(gameMusicVolume);
+            Mix_FadeInMusic(music, -1, 2000);
+        };
+        if (!mixer.error().empty() || !mixer.startMusic(path, start)) {
+            out.error = mixer.error();
+            return;
+        }
+        DiskMixer::waitUntil([&rawPath, wanted] {
+            std::error_code ignored;
+            return std::filesystem::file_size(rawPath, ignored) >= wanted;
+        });
     }
-    Mix_HaltMusic();
-    Mix_FreeMusic(music);
-    Mix_CloseAudio();
-    SDL_Quit();
 
     std::vector<std::uint8_t> const bytes = readBytes(rawPath);
     if (bytes.size() < wanted) {

@@ -15,11 +15,6 @@ std::vector<std::uint8_t> readBytes(std::string const& path)
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::string gameSoundDir()
-{
-    return testing_support::gameDir() + "/snd";
-}
-
 std::string soundgenPath()
 {
     return SOUNDGEN_EXECUTABLE;

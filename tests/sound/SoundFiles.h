@@ -10,8 +10,7 @@
 
 std::vector<std::uint8_t> readBytes(std::string const& path);
 
-// Where the build put the game's sounds, and the generator that made them.
-std::string gameSoundDir();
+// The generator that made the game's sounds.
 std::string soundgenPath();
 
 // Runs soundgen with the given argument string; returns its exit status, or

@@ -59,7 +59,7 @@ class EffectFile : public ::testing::TestWithParam<EffectCase> {
 protected:
     void SetUp() override
     {
-        std::string const path = gameSoundDir() + "/" + GetParam().file;
+        std::string const path = testing_support::gamePath(GetParam().file);
         std::vector<std::uint8_t> const bytes = readBytes(path);
         ASSERT_FALSE(bytes.empty()) << path << " is missing or empty";
         std::string const error = parseWav(bytes, wav);
@@ -125,9 +125,9 @@ TEST_P(EffectFile, HitsHardAndDiesAway)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, EffectFile,
-                         ::testing::Values(EffectCase{"shot.wav", 0.2, 0.5, 0.06, -12.0},
-                                           EffectCase{"explosion.wav", 1.5, 2.5, 0.15, -8.0}),
-                         [](auto const& info) { return std::string(info.param.file).substr(0, info.param.file[0] == 's' ? 4 : 9); });
+                         ::testing::Values(EffectCase{gameFiles::shotSound, 0.2, 0.5, 0.06, -12.0},
+                                           EffectCase{gameFiles::explosionSound, 1.5, 2.5, 0.15, -8.0}),
+                         [](auto const& info) { return std::filesystem::path(info.param.file).stem().string(); });
 
 // Share of the energy between two frames that a one-pole low-pass at
 // 250 Hz keeps: near 1 for a rumble, well under it for a crack.
@@ -156,8 +156,8 @@ TEST(SoundEffects, ShotCracksAndExplosionRumbles)
 {
     Wav shot;
     Wav explosion;
-    ASSERT_EQ(parseWav(readBytes(gameSoundDir() + "/shot.wav"), shot), "");
-    ASSERT_EQ(parseWav(readBytes(gameSoundDir() + "/explosion.wav"), explosion), "");
+    ASSERT_EQ(parseWav(readBytes(testing_support::gamePath(gameFiles::shotSound)), shot), "");
+    ASSERT_EQ(parseWav(readBytes(testing_support::gamePath(gameFiles::explosionSound)), explosion), "");
     EXPECT_LT(lowShare(shot, 0.0, 0.02), 0.6);
     EXPECT_GT(lowShare(explosion, 0.5, explosion.seconds()), 0.85);
 }
@@ -169,14 +169,14 @@ protected:
     static void SetUpTestSuite()
     {
         xm = new Xm;
-        parseError = parseXm(readBytes(gameSoundDir() + "/oranges.xm"), *xm);
+        parseError = parseXm(readBytes(testing_support::gamePath(gameFiles::trackerMusic)), *xm);
     }
     static void TearDownTestSuite()
     {
         delete xm;
         xm = nullptr;
     }
-    void SetUp() override { ASSERT_EQ(parseError, "") << "oranges.xm does not parse"; }
+    void SetUp() override { ASSERT_EQ(parseError, "") << gameFiles::trackerMusic << " does not parse"; }
 
     static Xm* xm;
     static std::string parseError;

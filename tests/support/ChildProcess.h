@@ -24,18 +24,25 @@ inline void useFreshProcesses()
     GTEST_FLAG_SET(death_test_style, "threadsafe");
 }
 
-// A POSIX extended regular expression matching exactly `text`, so a stray
-// character on standard error fails the test.
-inline std::string exactly(const std::string& text)
+// `text` as a piece of a POSIX extended regular expression that matches it
+// literally, for a file name set into an expected message.
+inline std::string literal(const std::string& text)
 {
-    std::string pattern = "^";
+    std::string pattern;
     for (const char c : text) {
         if (c != '\0' && std::strchr("\\^$.|?*+()[]{}", c) != nullptr) {
             pattern += '\\';
         }
         pattern += c;
     }
-    return pattern + "$";
+    return pattern;
+}
+
+// A POSIX extended regular expression matching exactly `text`, so a stray
+// character on standard error fails the test.
+inline std::string exactly(const std::string& text)
+{
+    return "^" + literal(text) + "$";
 }
 
 // loadImage's two lines for a picture that did not load, as a POSIX extended
@@ -43,8 +50,8 @@ inline std::string exactly(const std::string& text)
 // then the reason and the working folder, which vary.
 inline std::string loadFailureLines(const std::string& name)
 {
-    const std::string message = exactly("Failed to load image: " + name + "  Bailing out.\n");
-    return message.substr(1, message.size() - 2) + "Reason: [^\n]+; working folder: /[^\n]*\n";
+    return literal("Failed to load image: " + name + "  Bailing out.\n") +
+           "Reason: [^\n]+; working folder: /[^\n]*\n";
 }
 
 // A blocking wait that never returns would hang the whole suite; a child

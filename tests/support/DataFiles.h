@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -146,7 +147,8 @@ inline std::string xm()
     return out;
 }
 
-// The three font files in a folder of a scratch directory.
+// The three font files in a folder of a scratch directory, by the names the
+// font reads.
 
 inline std::string bytes(const std::vector<std::uint8_t>& values)
 {
@@ -158,11 +160,11 @@ inline std::string bytes(const std::vector<std::uint8_t>& values)
 inline void writeUniformFont(const testing_support::ScratchDir& dir, const std::string& folder,
                              int n, std::uint8_t coverage, std::uint8_t width)
 {
-    dir.write(folder + "/font.ini", std::to_string(n) + "\n");
-    dir.write(folder + "/font.raw",
+    dir.write(folder + "/" + gameFiles::fontIni, std::to_string(n) + "\n");
+    dir.write(folder + "/" + gameFiles::fontRaw,
               std::string(static_cast<std::size_t>(n) * static_cast<std::size_t>(n),
                           static_cast<char>(coverage)));
-    dir.write(folder + "/font.dat", std::string(256, static_cast<char>(width)));
+    dir.write(folder + "/" + gameFiles::fontDat, std::string(256, static_cast<char>(width)));
 }
 
 } // namespace data_files

@@ -201,6 +201,8 @@ std::string gameDir()
     return VORTHANE_GAME_DIR;
 }
 
+std::string gamePath(const std::string& name) { return gameDir() + "/" + name; }
+
 void copyGameData(const std::string& target)
 {
     for (const char* folder : {"gfx", "snd"}) {

@@ -87,6 +87,10 @@ private:
 // The folder where the build puts the game and its generated data.
 std::string gameDir();
 
+// Where the build put one of the game's files, named as the game names it
+// from its folder ("gfx/title.png").
+std::string gamePath(const std::string& name);
+
 // Copies the generated gfx/ and snd/ folders of the game into `target`.
 void copyGameData(const std::string& target);
 

@@ -1,7 +1,8 @@
 #include "text/Font.h"
 
-#include "support/TestSupport.h"
+#include "assets/GameFiles.h"
 #include "support/DataFiles.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@ namespace {
 using data_files::bytes;
 using testing_support::Rgb;
 using testing_support::ScratchDir;
+
+// One of the font's files in a fixture folder of the scratch directory.
+std::string fontPath(const std::string& folder, const char* file) { return folder + "/" + file; }
 
 class FontTest : public testing::Test {
 protected:
@@ -72,9 +76,9 @@ TEST_F(FontTest, PixelsTakeColourAndScaledCoverage)
         // A 16-pixel sheet whose only non-zero byte is the case's, at pixel 37.
         std::vector<std::uint8_t> raw(256, 0);
         raw[37] = pixelCase.coverage;
-        dir.write("font/font.ini", "16");
-        dir.write("font/font.raw", bytes(raw));
-        dir.write("font/font.dat", std::string(256, '\4'));
+        dir.write(fontPath("font", gameFiles::fontIni), "16");
+        dir.write(fontPath("font", gameFiles::fontRaw), bytes(raw));
+        dir.write(fontPath("font", gameFiles::fontDat), std::string(256, '\4'));
         std::unique_ptr<Font> font;
         build("font", font, pixelCase.colour, pixelCase.colour, pixelCase.colour,
               pixelCase.alphaScale);
@@ -121,9 +125,9 @@ void writeColumnCodedFont(const ScratchDir& dir, int widthOfA)
     }
     std::vector<std::uint8_t> widths(256, 4);
     widths['A'] = static_cast<std::uint8_t>(widthOfA);
-    dir.write("font/font.ini", "256\n");
-    dir.write("font/font.raw", bytes(raw));
-    dir.write("font/font.dat", bytes(widths));
+    dir.write(fontPath("font", gameFiles::fontIni), "256\n");
+    dir.write(fontPath("font", gameFiles::fontRaw), bytes(raw));
+    dir.write(fontPath("font", gameFiles::fontDat), bytes(widths));
 }
 
 int sheetColumn(SDL_Surface* target, int x, int y)
@@ -169,9 +173,9 @@ TEST_F(FontTest, PenAdvancesByWidthPlusThree)
     std::vector<std::uint8_t> widths(256, 9);
     widths['A'] = 4;
     widths['B'] = 0;
-    dir.write("font/font.ini", "64");
-    dir.write("font/font.raw", std::string(64 * 64, '\xff'));
-    dir.write("font/font.dat", bytes(widths));
+    dir.write(fontPath("font", gameFiles::fontIni), "64");
+    dir.write(fontPath("font", gameFiles::fontRaw), std::string(64 * 64, '\xff'));
+    dir.write(fontPath("font", gameFiles::fontDat), bytes(widths));
     std::unique_ptr<Font> font;
     build("font", font);
     SDL_Surface* target = blackTarget(30, 6);
@@ -194,7 +198,7 @@ TEST_F(FontTest, TextWidthSumsWidthsAndGaps)
     widths[0xE9] = 7;
     widths[0xFF] = 200;
     data_files::writeUniformFont(dir, "font", 32, 255, 0);
-    dir.write("font/font.dat", bytes(widths));
+    dir.write(fontPath("font", gameFiles::fontDat), bytes(widths));
     std::unique_ptr<Font> font;
     build("font", font);
     EXPECT_EQ(font->textWidth("AB"), 11 + 5 + 6);
@@ -228,23 +232,23 @@ TEST_F(FontTest, MissingFileIsReportedAndTheFontStaysSilent)
 {
     const MissingCase cases[] = {
         {{}, "Could not load font.ini\n"},
-        {{"font.raw", "font.dat"}, "Could not load font.ini\n"},
-        {{"font.ini"}, "Could not load font.raw\n"},
-        {{"font.ini", "font.dat"}, "Could not load font.raw\n"},
-        {{"font.ini", "font.raw"}, "Could not open font.dat\n"},
-        {{"font.ini", "font.raw", "font.dat"}, ""},
+        {{gameFiles::fontRaw, gameFiles::fontDat}, "Could not load font.ini\n"},
+        {{gameFiles::fontIni}, "Could not load font.raw\n"},
+        {{gameFiles::fontIni, gameFiles::fontDat}, "Could not load font.raw\n"},
+        {{gameFiles::fontIni, gameFiles::fontRaw}, "Could not open font.dat\n"},
+        {{gameFiles::fontIni, gameFiles::fontRaw, gameFiles::fontDat}, ""},
     };
     int caseNumber = 0;
     for (const MissingCase& missing : cases) {
         const std::string name = "font" + std::to_string(caseNumber++);
         dir.makeDir(name);
         for (const std::string& file : missing.present) {
-            if (file == "font.ini") {
-                dir.write(name + "/font.ini", "64");
-            } else if (file == "font.raw") {
-                dir.write(name + "/font.raw", std::string(64 * 64, '\xff'));
+            if (file == gameFiles::fontIni) {
+                dir.write(fontPath(name, gameFiles::fontIni), "64");
+            } else if (file == gameFiles::fontRaw) {
+                dir.write(fontPath(name, gameFiles::fontRaw), std::string(64 * 64, '\xff'));
             } else {
-                dir.write(name + "/font.dat", std::string(256, '\4'));
+                dir.write(fontPath(name, gameFiles::fontDat), std::string(256, '\4'));
             }
         }
         std::unique_ptr<Font> font;
@@ -269,9 +273,9 @@ TEST_F(FontTest, SideThatIsNoWholeNumberInRangeCountsAsMissing)
     int caseNumber = 0;
     for (const char* side : badSides) {
         const std::string name = "bad" + std::to_string(caseNumber++);
-        dir.write(name + "/font.ini", side);
-        dir.write(name + "/font.raw", std::string(64 * 64, '\xff'));
-        dir.write(name + "/font.dat", std::string(256, '\4'));
+        dir.write(fontPath(name, gameFiles::fontIni), side);
+        dir.write(fontPath(name, gameFiles::fontRaw), std::string(64 * 64, '\xff'));
+        dir.write(fontPath(name, gameFiles::fontDat), std::string(256, '\4'));
         std::unique_ptr<Font> font;
         EXPECT_EQ(build(name, font), "Could not load font.ini\n") << "font.ini \"" << side << "\"";
         EXPECT_FALSE(font->isComplete()) << "font.ini \"" << side << "\"";
@@ -287,9 +291,9 @@ TEST_F(FontTest, SideReadAsADecimalNumber)
     int caseNumber = 0;
     for (const char* side : goodSides) {
         const std::string name = "good" + std::to_string(caseNumber++);
-        dir.write(name + "/font.ini", side);
-        dir.write(name + "/font.raw", "");
-        dir.write(name + "/font.dat", "");
+        dir.write(fontPath(name, gameFiles::fontIni), side);
+        dir.write(fontPath(name, gameFiles::fontRaw), "");
+        dir.write(fontPath(name, gameFiles::fontDat), "");
         std::unique_ptr<Font> font;
         EXPECT_EQ(build(name, font), "") << "font.ini \"" << side << "\"";
         EXPECT_TRUE(font->isComplete()) << "font.ini \"" << side << "\"";
@@ -303,9 +307,9 @@ TEST_F(FontTest, ShortRawFileReadsTheRestAsFullCoverage)
     for (std::size_t i = 0; i < raw.size(); ++i) {
         raw[i] = static_cast<std::uint8_t>(i);
     }
-    dir.write("font/font.ini", "16");
-    dir.write("font/font.raw", bytes(raw));
-    dir.write("font/font.dat", std::string(256, '\4'));
+    dir.write(fontPath("font", gameFiles::fontIni), "16");
+    dir.write(fontPath("font", gameFiles::fontRaw), bytes(raw));
+    dir.write(fontPath("font", gameFiles::fontDat), std::string(256, '\4'));
     std::unique_ptr<Font> font;
     EXPECT_EQ(build("font", font, 1, 1, 1, 0.5f), "");
     ASSERT_TRUE(font->isComplete());
@@ -318,7 +322,7 @@ TEST_F(FontTest, ShortRawFileReadsTheRestAsFullCoverage)
 TEST_F(FontTest, ShortWidthFileGivesTheRestWidth255)
 {
     data_files::writeUniformFont(dir, "font", 32, 255, 0);
-    dir.write("font/font.dat", std::string("\1\2\3\4\5\6\7\10\11\12", 10));
+    dir.write(fontPath("font", gameFiles::fontDat), std::string("\1\2\3\4\5\6\7\10\11\12", 10));
     std::unique_ptr<Font> font;
     EXPECT_EQ(build("font", font), "");
     ASSERT_TRUE(font->isComplete());
@@ -341,7 +345,7 @@ TEST_F(FontTest, OddAndTinySheetsDrawEveryCodeSafely)
             const std::string name = "side" + std::to_string(side) + (shortWidths ? "s" : "");
             data_files::writeUniformFont(dir, name, side, 255, 5);
             if (shortWidths) {
-                dir.write(name + "/font.dat", "");
+                dir.write(fontPath(name, gameFiles::fontDat), "");
             }
             std::unique_ptr<Font> font;
             build(name, font);

@@ -2,6 +2,7 @@
 // own save-under rectangle: a jeep's gun and muzzle flash must stay inside the
 // jeep's frames[0] area at every heading and gun direction. That depends on
 // the generated art, so these run only when the build's game folder has it.
+#include "assets/GameFiles.h"
 #include "assets/SpriteSets.h"
 #include "support/TestSupport.h"
 #include "vehicles/Headings.h"
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,11 +24,13 @@ public:
     {
         namespace fs = std::filesystem;
         const fs::path game = testing_support::gameDir();
-        for (const char* needed : {"gfx/player/15.png", "gfx/enemy/tank/7.png", "gfx/enemy/jeep/7.png",
-                                   "gfx/enemy/jeep/gun/7.png", "gfx/explosion/7.png",
-                                   "gfx/bullets/tankBullet.png", "gfx/bullets/jeepBullet.png",
-                                   "gfx/bullets/muzzleFlash.png"}) {
-            if (!fs::exists(game / needed)) {
+        std::vector<std::string> needed = {gameFiles::tankBullet, gameFiles::jeepBullet,
+                                           gameFiles::muzzleFlash};
+        for (const gameFiles::FrameSet& set : gameFiles::frameSets) {
+            needed.push_back(gameFiles::frameFile(set, set.count - 1));
+        }
+        for (const std::string& file : needed) {
+            if (!fs::exists(game / file)) {
                 return;
             }
         }

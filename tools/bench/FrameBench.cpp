@@ -26,8 +26,10 @@
 // counted inside a frame.
 
 #include "AllocationCounter.h"
+#include "ScriptedPlayer.h"
 
 #include "assets/Audio.h"
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
@@ -85,7 +87,7 @@ struct WaveResult {
     std::vector<double> floorMicros;
     long floorAllocations = 0;
     std::vector<double> startWaveMillis;
-    std::uint64_t checksum = 1469598103934665603ull;
+    std::uint64_t checksum = scripted_player::hashStart;
 };
 
 double percentile(std::vector<double> values, double fraction)
@@ -103,45 +105,8 @@ double micros(Clock::duration d)
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
-void pushKey(SDLKey key, bool pressed)
-{
-    SDL_Event event{};
-    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
-
-// The player: fire and drive forward from the start of every wave, and turn
-// right for a while every two seconds, so the tank drives in arcs over the
-// battlefield and the view scrolls.
-void script(int frameInWave)
-{
-    if (frameInWave == 0) {
-        pushKey(SDLK_SPACE, true);
-        pushKey(SDLK_UP, true);
-        return;
-    }
-    if (frameInWave % 120 == 40) {
-        pushKey(SDLK_RIGHT, true);
-    } else if (frameInWave % 120 == 70) {
-        pushKey(SDLK_RIGHT, false);
-    }
-}
-
-std::uint64_t hashScreen(SDL_Surface* screen, std::uint64_t hash)
-{
-    SDL_LockSurface(screen);
-    for (int y = 0; y < screen->h; ++y) {
-        const auto* row = static_cast<const unsigned char*>(screen->pixels) + y * screen->pitch;
-        for (int i = 0; i < screen->w * screen->format->BytesPerPixel; ++i) {
-            hash = (hash ^ row[i]) * 1099511628211ull;
-        }
-    }
-    SDL_UnlockSurface(screen);
-    return hash;
-}
+// The player turns right for half a second every two seconds.
+constexpr scripted_player::Arcs arcs{120, 40, 70};
 
 int flyingBullets(Vehicle& vehicle)
 {
@@ -331,7 +296,7 @@ public:
                     startWave(size, ++seed, result);
                     frameInWave = 0;
                 }
-                script(frameInWave++);
+                scripted_player::play(arcs, frameInWave++);
                 // The points of a hit depend on the seconds since the wave
                 // began; holding them at the first second makes every run
                 // replay the same panel.
@@ -447,7 +412,7 @@ private:
 
         countAfter(record.sprites, explosionBefore);
         if (options.checksum) {
-            result.checksum = hashScreen(screen, result.checksum);
+            result.checksum = scripted_player::hashScreen(screen, result.checksum);
         }
         return record;
     }
@@ -585,7 +550,7 @@ int main(int argc, char** argv)
         startMusic();
     }
 
-    SDL_Surface* plate = loadImage("gfx/steelplate.png");
+    SDL_Surface* plate = loadImage(gameFiles::steelPlate);
     plateHeight = plate->h;
     loadSpriteSets();
     std::vector<WaveResult> results;

@@ -1,0 +1,46 @@
+#include "ScriptedPlayer.h"
+
+namespace scripted_player {
+
+namespace {
+
+void pushKey(SDLKey key, bool pressed)
+{
+    SDL_Event event{};
+    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+} // namespace
+
+void play(const Arcs& arcs, int frameInWave)
+{
+    if (frameInWave == 0) {
+        pushKey(SDLK_SPACE, true);
+        pushKey(SDLK_UP, true);
+        return;
+    }
+    if (frameInWave % arcs.period == arcs.turnFrom) {
+        pushKey(SDLK_RIGHT, true);
+    } else if (frameInWave % arcs.period == arcs.turnUntil) {
+        pushKey(SDLK_RIGHT, false);
+    }
+}
+
+std::uint64_t hashScreen(SDL_Surface* screen, std::uint64_t hash)
+{
+    SDL_LockSurface(screen);
+    for (int y = 0; y < screen->h; ++y) {
+        const auto* row = static_cast<const unsigned char*>(screen->pixels) + y * screen->pitch;
+        for (int i = 0; i < screen->w * screen->format->BytesPerPixel; ++i) {
+            hash = (hash ^ row[i]) * 1099511628211ull;
+        }
+    }
+    SDL_UnlockSurface(screen);
+    return hash;
+}
+
+} // namespace scripted_player
