@@ -24,8 +24,6 @@ constexpr int placementMargin = 45;
 constexpr int contactDamageToPlayer = 3;
 constexpr int contactDamageToEnemy = 5;
 
-constexpr int forwardThrottle = 3;
-constexpr int reverseThrottle = -2;
 constexpr int roadFirstX = 800;
 constexpr int roadLastX = 872;
 

@@ -28,6 +28,9 @@ public:
     static constexpr int enemySlots = 30;
     static constexpr int battlefieldWidth = 1280;
     static constexpr int battlefieldHeight = 640;
+    // What the up and down keys set the throttle to while held.
+    static constexpr int forwardThrottle = 3;
+    static constexpr int reverseThrottle = -2;
 
     // The sprite sets must be loaded: the vehicles take their frames from them.
     Battle(SDL_Surface* screen, const SDL_Rect& viewArea);

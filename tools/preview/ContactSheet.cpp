@@ -142,6 +142,7 @@ SurfacePtr copyOf(SDL_Surface* source)
     return out;
 }
 
+// The key that ends a wait on the title or closing screen.
 void pushKeyPress()
 {
     SDL_Event press{};
@@ -150,16 +151,6 @@ void pushKeyPress()
     press.key.state = SDL_PRESSED;
     press.key.keysym.sym = SDLK_RETURN;
     SDL_PushEvent(&press);
-}
-
-void pushKey(SDLKey key, bool down)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
 }
 
 class Sheet {
@@ -265,18 +256,15 @@ void drawJeep(SDL_Surface* ground, int x, int y, int k, int d)
     jeep.draw();
 }
 
-// A scripted second of wave 2: the player drives in an arc and keeps
-// firing, so the view has scrolled and bullets, hits and explosions are out.
+// A second of wave 2 with the controls held as a player would hold them:
+// forward and firing throughout, turning right for a quarter of a second, so
+// the view has scrolled and bullets are out.
 void playSomeFrames(Battle& battle)
 {
-    pushKey(SDLK_SPACE, true);
-    pushKey(SDLK_UP, true);
     for (int frame = 0; frame < 60; ++frame) {
-        if (frame == 10) {
-            pushKey(SDLK_RIGHT, true);
-        } else if (frame == 25) {
-            pushKey(SDLK_RIGHT, false);
-        }
+        battle.throttle = Battle::forwardThrottle;
+        battle.turn = frame >= 10 && frame < 25 ? 1 : 0;
+        battle.fire = true;
         if (battle.step() == 0 || battle.isOver()) {
             break;
         }

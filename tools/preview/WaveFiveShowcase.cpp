@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         }
         // Keep the tank alive and busy: drive in a wide circle, firing.
         b.player->health = 100;
-        b.throttle = 3;
+        b.throttle = Battle::forwardThrottle;
         b.turn = (waveFiveFrames / 90) % 2 == 0 ? 1 : 0;
         b.fire = true;
         if (++waveFiveFrames == framesToCapture) {
