@@ -3,12 +3,14 @@
 // and runs this at configure time (and again whenever the header changes)
 // and keeps the output as generated-files/game-files.txt.
 //
-// Two kinds of line:
-//   NAME VALUE [COUNT]   a constant of the header by its own name: a file,
-//                        a folder, or a frame set's folder and frame count
-//   generated PATH       a file the generators write, relative to the game
-//                        folder (every picture, frame and font file, and
-//                        every sound but the player's own track)
+// Three kinds of line, every path relative to the game folder:
+//   NAME VALUE            a file or folder constant of the header by its own
+//                         name ("steelPlate gfx/steelplate.png")
+//   frame SET INDEX PATH  each frame of a frame set, the set by its own name
+//                         ("frame playerSet 3 gfx/player/3.png")
+//   generated PATH        a file the generators write: every picture, frame
+//                         and font file, and every sound but the player's
+//                         own track
 
 #include "assets/GameFiles.h"
 
@@ -21,7 +23,9 @@ void name(const char* constant, const char* value) { std::printf("%s %s\n", cons
 
 void set(const char* constant, const gameFiles::FrameSet& frames)
 {
-    std::printf("%s %s %d\n", constant, frames.directory, frames.count);
+    for (int i = 0; i < frames.count; ++i) {
+        std::printf("frame %s %d %s\n", constant, i, gameFiles::frameFile(frames, i).c_str());
+    }
 }
 
 void generated(const std::string& path) { std::printf("generated %s\n", path.c_str()); }

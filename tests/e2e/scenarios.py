@@ -13,6 +13,7 @@ import sys
 import threading
 import time
 
+from game_files import game_files
 from harness import (SCREEN_H, SCREEN_W, VIEW_H, Failure, Session, check, expected_rank,
                      read_bmp, wait_until)
 
@@ -48,7 +49,8 @@ VIEW_Y_AT_START = 30    # the view follows it: 300 - 540 / 2
 
 
 def music_files(game_dir):
-    return [n for n in ("snd/myMusic", "snd/oranges.xm")
+    files = game_files()
+    return [n for n in (files.ownMusic, files.trackerMusic)
             if os.path.exists(os.path.join(game_dir, n))]
 
 
@@ -317,7 +319,8 @@ def recorded_peak(path, start_byte, end_byte):
 def scenario_wave(session):
     """Arrows, space (heard), s, Pause and Escape during a wave."""
     probe = session.probe
-    present = [n for n in ("snd/explosion.wav", "snd/myMusic", "snd/oranges.xm")
+    files = game_files()
+    present = [n for n in (files.explosionSound, files.ownMusic, files.trackerMusic)
                if os.path.exists(os.path.join(session.game_dir, n))]
     # Only the shot can make a sound in this copy: no music, no explosions.
     game = session.start(audio="disk", remove=present, faketime=CALM_TIME)
@@ -401,7 +404,7 @@ def scenario_wave(session):
         % (paused_x, resumed_x))
 
     # Escape: straight to the closing screens, no outcome picture.
-    pictures = [probe.picture("gfx/lose.png"), probe.picture("gfx/win.png")]
+    pictures = [probe.picture(game_files().lose), probe.picture(game_files().win)]
     escaped = time.monotonic()
     game.key("Escape")
     for _ in range(5):
@@ -422,7 +425,7 @@ def scenario_defeat(session):
     """No input against a fixed battle: the tank is destroyed, the defeat
     picture shows for three seconds, then the closing screens."""
     probe = session.probe
-    lose = probe.picture("gfx/lose.png")
+    lose = probe.picture(game_files().lose)
     game = session.start(faketime=DEFEAT_TIME, remove=music_files(session.game_dir))
     start_battle(game, probe)
     began = time.monotonic()
@@ -449,13 +452,14 @@ def scenario_defeat(session):
     expect_exit(game, 0)
 
     # The same battle without the defeat picture ends on loadImage's message.
+    lose_file = game_files().lose
     game = session.start(faketime=DEFEAT_TIME,
-                         remove=["gfx/lose.png"] + music_files(session.game_dir))
+                         remove=[lose_file] + music_files(session.game_dir))
     start_battle(game, probe)
-    expect_exit(game, 1, timeout=DEFEAT_LIMIT, what="the defeat without gfx/lose.png")
-    check(is_load_failure(game.stderr(), "gfx/lose.png", game.folder),
+    expect_exit(game, 1, timeout=DEFEAT_LIMIT, what="the defeat without " + lose_file)
+    check(is_load_failure(game.stderr(), lose_file, game.folder),
           "standard error: %r" % game.stderr())
-    log("defeat: without gfx/lose.png the same defeat ends with its message and status 1")
+    log("defeat: without %s the same defeat ends with its message and status 1" % lose_file)
 
 
 def is_load_failure(stderr, name, folder):
@@ -470,23 +474,23 @@ def is_load_failure(stderr, name, folder):
 
 def image_names():
     """Every picture the game reads after the title, in the order it reads them."""
-    names = ["gfx/steelplate.png"]
+    files = game_files()
+    names = [files.steelPlate]
     for i in range(16):
-        names.append("gfx/player/%d.png" % i)
+        names.append(files.frame("playerSet", i))
         if i <= 7:
-            names += ["gfx/enemy/tank/%d.png" % i, "gfx/enemy/jeep/%d.png" % i,
-                      "gfx/enemy/jeep/gun/%d.png" % i, "gfx/explosion/%d.png" % i]
-    names += ["gfx/bullets/tankBullet.png", "gfx/bullets/jeepBullet.png",
-              "gfx/bullets/muzzleFlash.png"]
-    names += ["gfx/map/%s.png" % t for t in ("grass", "road", "largeCrater", "smallCrater",
-                                              "barbedWire", "guardHouse")]
+            names += [files.frame(s, i) for s in ("tankSet", "jeepSet", "jeepGunSet",
+                                                  "explosionSet")]
+    names += [files.tankBullet, files.jeepBullet, files.muzzleFlash]
+    names += [files.grass, files.road, files.largeCrater, files.smallCrater,
+              files.barbedWire, files.guardHouse]
     return names
 
 
 def run_missing_image(session, removed, reported):
     """Removes pictures; expects the title, a key, then loadImage's message."""
     game = session.start(remove=removed)
-    if reported != "gfx/title.png":
+    if reported != game_files().title:
         game.wait_window()
         game.wait_picture(session.probe.title(), what="the title screen")
         game.key("Return")
@@ -500,18 +504,20 @@ def run_missing_image(session, removed, reported):
 def scenario_missing_images(session):
     """Each picture missing in turn; of several, the first one read."""
     names = image_names()
-    cases = [([name], name) for name in ["gfx/title.png"] + names]
+    files = game_files()
+    cases = [([name], name) for name in [files.title] + names]
     # Of two missing pictures the one read first is reported: the sets go
     # frame index by frame index, bullets after frames, tiles after both.
-    cases += [
-        (["gfx/player/3.png", "gfx/enemy/tank/2.png"], "gfx/enemy/tank/2.png"),
-        (["gfx/enemy/tank/3.png", "gfx/player/3.png"], "gfx/player/3.png"),
-        (["gfx/player/8.png", "gfx/explosion/7.png"], "gfx/explosion/7.png"),
-        (["gfx/bullets/tankBullet.png", "gfx/player/15.png"], "gfx/player/15.png"),
-        (["gfx/map/grass.png", "gfx/bullets/muzzleFlash.png"], "gfx/bullets/muzzleFlash.png"),
-        (["gfx/map/guardHouse.png", "gfx/map/road.png"], "gfx/map/road.png"),
-        (["gfx/player/0.png", "gfx/steelplate.png"], "gfx/steelplate.png"),
+    first_read = [
+        (files.frame("playerSet", 3), files.frame("tankSet", 2)),
+        (files.frame("tankSet", 3), files.frame("playerSet", 3)),
+        (files.frame("playerSet", 8), files.frame("explosionSet", 7)),
+        (files.tankBullet, files.frame("playerSet", 15)),
+        (files.grass, files.muzzleFlash),
+        (files.guardHouse, files.road),
+        (files.frame("playerSet", 0), files.steelPlate),
     ]
+    cases += [([later, first], first) for later, first in first_read]
     # Two workers, each with its own X server, share the cases.
     failures = []
     helper = Session(session.game_dir, session.probe.path)
@@ -564,9 +570,10 @@ def play_through(game, probe, fire=True):
 def scenario_missing_data(session):
     """A missing font file is reported and the game goes on without text; a
     missing sound or music file changes nothing visible."""
-    font_messages = {"gfx/font/font.ini": "Could not load font.ini",
-                     "gfx/font/font.raw": "Could not load font.raw",
-                     "gfx/font/font.dat": "Could not open font.dat"}
+    files = game_files()
+    font_messages = {files.font_file("fontIni"): "Could not load font.ini",
+                     files.font_file("fontRaw"): "Could not load font.raw",
+                     files.font_file("fontDat"): "Could not open font.dat"}
     for name, message in font_messages.items():
         # A fixed, calm battle without music, so that no early defeat can
         # swallow the keys of the short run.
@@ -763,7 +770,7 @@ def scenario_outcome_keys(session):
     """Keys pressed during the defeat picture are dropped: the score screen
     appears and waits for a key of its own."""
     probe = session.probe
-    lose = probe.picture("gfx/lose.png")
+    lose = probe.picture(game_files().lose)
     game = session.start(faketime=DEFEAT_TIME, remove=music_files(session.game_dir))
     start_battle(game, probe)
     game.key_down("space")

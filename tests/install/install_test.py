@@ -27,10 +27,10 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
+from game_files import game_files  # noqa: E402
 from harness import Failure, check  # noqa: E402
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
-SOUNDS = ("explosion.wav", "oranges.xm", "shot.wav")
 DATADIR = "share/games/vorthane"
 PROGRAM = "lib/games/vorthane/vorthane"
 LAUNCHER = "games/vorthane"
@@ -82,7 +82,7 @@ def expected_files(build_dir):
     pictures = files_under(os.path.join(game, "gfx"))
     check(len(pictures) > 50, "the build's game folder holds only %d pictures" % len(pictures))
     expected |= {os.path.join(DATADIR, "gfx", p) for p in pictures}
-    expected |= {os.path.join(DATADIR, "snd", s) for s in SOUNDS}
+    expected |= {os.path.join(DATADIR, s) for s in game_files().generated_sounds()}
     return expected
 
 

@@ -15,7 +15,8 @@ import harness
 from harness import Session, check
 from scenarios import CALM_TIME, check_screenshot, expect_exit, read_closing, start_battle
 
-from install_test import DATADIR, LAUNCHER, SOUNDS, log
+from game_files import game_files
+from install_test import DATADIR, LAUNCHER, log
 
 
 class InstalledGame(harness.Game):
@@ -55,10 +56,10 @@ def check_links(folder, data, kept=()):
           "gfx does not link to the installed pictures")
     snd = os.path.join(folder, "snd")
     check(os.path.isdir(snd) and not os.path.islink(snd), "snd is not a real folder")
-    for sound in SOUNDS:
+    for sound in game_files().generated_sounds():
         if sound not in kept:
-            check(link_target(os.path.join(snd, sound)) == os.path.join(data, "snd", sound),
-                  "snd/%s does not link to the installed sound" % sound)
+            check(link_target(os.path.join(folder, sound)) == os.path.join(data, sound),
+                  "%s does not link to the installed sound" % sound)
 
 
 def check_launcher(build_dir, scratch, probe_path, install):
@@ -92,20 +93,22 @@ def check_launcher(build_dir, scratch, probe_path, install):
 
         # The player's own music, a sound of theirs in place of ours, a
         # deleted link and two that lead nowhere.
-        snd = os.path.join(folder, "snd")
-        music = os.path.join(snd, "myMusic")
-        shutil.copyfile(os.path.join(data, "snd", "shot.wav"), music)
+        files = game_files()
+        music = os.path.join(folder, files.ownMusic)
+        shutil.copyfile(os.path.join(data, files.shotSound), music)
         with open(music, "ab") as f:
             f.write(b"the player's own bytes")
         with open(music, "rb") as f:
             music_bytes = f.read()
         own_xm = os.path.join(scratch, "players-tune.xm")
-        shutil.copyfile(os.path.join(data, "snd", "oranges.xm"), own_xm)
-        os.remove(os.path.join(snd, "oranges.xm"))
-        os.symlink(own_xm, os.path.join(snd, "oranges.xm"))
-        os.remove(os.path.join(snd, "explosion.wav"))
-        os.remove(os.path.join(snd, "shot.wav"))
-        os.symlink("/nonexistent/shot.wav", os.path.join(snd, "shot.wav"))
+        tracker = os.path.join(folder, files.trackerMusic)
+        shutil.copyfile(os.path.join(data, files.trackerMusic), own_xm)
+        os.remove(tracker)
+        os.symlink(own_xm, tracker)
+        os.remove(os.path.join(folder, files.explosionSound))
+        shot = os.path.join(folder, files.shotSound)
+        os.remove(shot)
+        os.symlink("/nonexistent/shot.wav", shot)
         os.remove(os.path.join(folder, "gfx"))
         os.symlink("/nonexistent/gfx", os.path.join(folder, "gfx"))
 
@@ -115,18 +118,19 @@ def check_launcher(build_dir, scratch, probe_path, install):
                              "second")
         game.wait_window()
         game.wait_picture(probe.title(), what="the title screen on the second start")
-        check_links(folder, data, kept=("oranges.xm",))
-        check(os.readlink(os.path.join(snd, "oranges.xm")) == own_xm,
-              "the player's own link snd/oranges.xm was replaced")
-        check(not os.path.islink(music), "the player's snd/myMusic became a link")
+        check_links(folder, data, kept=(files.trackerMusic,))
+        check(os.readlink(tracker) == own_xm,
+              "the player's own link %s was replaced" % files.trackerMusic)
+        check(not os.path.islink(music), "the player's %s became a link" % files.ownMusic)
         with open(music, "rb") as f:
-            check(f.read() == music_bytes, "the player's snd/myMusic was changed")
+            check(f.read() == music_bytes, "the player's %s was changed" % files.ownMusic)
         check(os.path.exists(os.path.join(folder, "out.bmp")),
               "the screenshot of the first start is gone")
         game.request_close()
         expect_exit(game, 1, what="the game closed on its title")
-        log("launcher: second start repaired gfx, snd/shot.wav and snd/explosion.wav, kept "
-            "snd/myMusic and the player's snd/oranges.xm; status 1 of a close passed through")
+        log("launcher: second start repaired gfx, %s and %s, kept %s and the player's %s; "
+            "status 1 of a close passed through"
+            % (files.shotSound, files.explosionSound, files.ownMusic, files.trackerMusic))
 
         # With XDG_DATA_HOME unset the folder is ~/.local/share/vorthane.
         home = os.path.join(scratch, "home")
@@ -170,6 +174,6 @@ def check_play(build_dir, scratch, probe_path, play_script):
         game = InstalledGame(session, ["sh", play_script, broken], scratch, broken, {},
                              "broken")
         expect_exit(game, 1, what="the play runner with no pictures")
-        check("Failed to load image: gfx/title.png" in game.stdout(),
+        check("Failed to load image: %s" % game_files().title in game.stdout(),
               "the game's message is not passed on: %r" % game.stdout())
         log("play: a missing picture still fails (status 1) with the game's message")
