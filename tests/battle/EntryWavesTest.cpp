@@ -39,6 +39,9 @@ bool allOneColour(SDL_Surface* surface, Uint32 rgb)
 }
 
 constexpr Uint32 white = 0xFFFFFFu;
+// The stand-in victory and defeat pictures, each one solid colour.
+constexpr Uint32 winColour = 0xC82828u;
+constexpr Uint32 loseColour = 0x2828C8u;
 constexpr std::size_t frameBudget = 400;
 
 struct Presented {
@@ -63,8 +66,8 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        data_files::writeSolidPicture(scratch, gameFiles::win, 800, 600, 200, 40, 40);
-        data_files::writeSolidPicture(scratch, gameFiles::lose, 800, 600, 40, 40, 200);
+        data_files::writeSolidPicture(scratch, gameFiles::win, 800, 600, 0xC8, 0x28, 0x28);
+        data_files::writeSolidPicture(scratch, gameFiles::lose, 800, 600, 0x28, 0x28, 0xC8);
     }
 
     void TearDown() override
@@ -122,6 +125,29 @@ protected:
         EXPECT_EQ(testing_support::pixelAt(shown, 369, 577), (Rgb{50, 0, 255}));
     }
 
+    // The closing screens after a battle that was not quit: the outcome
+    // picture (all `outcome`), then the score screen, which waits for a key
+    // of its own however the player was still firing as the battle ended.
+    void expectOutcomeThenScoreScreen(Uint32 outcome)
+    {
+        const Font titleFont(gameFiles::fontDirectory, 1.0f, 1.0f, 1.0f, 0.5f);
+        std::vector<bool> outcomeShown;
+        flip_hook::listen([&outcomeShown, outcome](SDL_Surface* shown) {
+            outcomeShown.push_back(allOneColour(shown, outcome));
+            // A key pressed once the score screen is up ends it.
+            if (outcomeShown.size() == 2) {
+                pushKey(SDLK_b, true);
+            }
+        });
+        pushKey(SDLK_SPACE, true);
+        pushKey(SDLK_SPACE, false);
+        pushKey(SDLK_a, true);
+        showClosing(screen, titleFont, *battle, false);
+        SDL_Event left;
+        EXPECT_FALSE(nextEvent(left)) << "the score screen ended on a key of the outcome picture";
+        EXPECT_EQ(outcomeShown, (std::vector<bool>{true, false}));
+    }
+
     bool run()
     {
         FramePacer pacer(std::chrono::microseconds(1));
@@ -171,24 +197,7 @@ TEST_F(EntryTest, DestroyedPlayerEndsTheBattleWithTheDefeatPicture)
     EXPECT_GT(battle->enemiesLeft(), 0);
     EXPECT_EQ(enemyCount, 15);
 
-    const Font titleFont(gameFiles::fontDirectory, 1.0f, 1.0f, 1.0f, 0.5f);
-    std::vector<bool> loseShown;
-    flip_hook::listen([&loseShown](SDL_Surface* shown) {
-        loseShown.push_back(allOneColour(shown, 0x2828C8u));
-        // A key pressed once the score screen is up ends it.
-        if (loseShown.size() == 2) {
-            pushKey(SDLK_b, true);
-        }
-    });
-    // Still firing as the battle ends: keys of the outcome picture are
-    // dropped, so the score screen waits for a key of its own.
-    pushKey(SDLK_SPACE, true);
-    pushKey(SDLK_SPACE, false);
-    pushKey(SDLK_a, true);
-    showClosing(screen, titleFont, *battle, false);
-    SDL_Event left;
-    EXPECT_FALSE(nextEvent(left)) << "the score screen ended on a key of the outcome picture";
-    EXPECT_EQ(loseShown, (std::vector<bool>{true, false}));
+    expectOutcomeThenScoreScreen(loseColour);
 }
 
 TEST_F(EntryTest, PlayerAndLastEnemyDestroyedTogetherIsAVictory)
@@ -208,24 +217,7 @@ TEST_F(EntryTest, PlayerAndLastEnemyDestroyedTogetherIsAVictory)
     EXPECT_EQ(battle->enemiesLeft(), 0);
     EXPECT_EQ(enemyCount, 10);
 
-    const Font titleFont(gameFiles::fontDirectory, 1.0f, 1.0f, 1.0f, 0.5f);
-    std::vector<bool> winShown;
-    flip_hook::listen([&winShown](SDL_Surface* shown) {
-        winShown.push_back(allOneColour(shown, 0xC82828u));
-        // A key pressed once the score screen is up ends it.
-        if (winShown.size() == 2) {
-            pushKey(SDLK_b, true);
-        }
-    });
-    // Still firing as the battle ends: keys of the outcome picture are
-    // dropped, so the score screen waits for a key of its own.
-    pushKey(SDLK_SPACE, true);
-    pushKey(SDLK_SPACE, false);
-    pushKey(SDLK_a, true);
-    showClosing(screen, titleFont, *battle, false);
-    SDL_Event left;
-    EXPECT_FALSE(nextEvent(left)) << "the score screen ended on a key of the outcome picture";
-    EXPECT_EQ(winShown, (std::vector<bool>{true, false}));
+    expectOutcomeThenScoreScreen(winColour);
 }
 
 struct QuitCase {
