@@ -22,12 +22,7 @@ void Enemy::place(const SDL_Rect& position, std::int32_t headings)
 {
     headingCount = headings;
     frame = 0;
-    SDL_Rect area;
-    area.x = position.x;
-    area.y = position.y;
-    area.w = static_cast<Uint16>(frames[0]->w);
-    area.h = static_cast<Uint16>(frames[0]->h);
-    placeAt(area);
+    placeWithFrameSize(position);
     const KindValues& values = valuesOf(kind);
     if (!values.enemy) {
         return;

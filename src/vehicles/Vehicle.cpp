@@ -35,6 +35,16 @@ Vehicle::~Vehicle()
     SDL_FreeSurface(savedBackground);
 }
 
+void Vehicle::placeWithFrameSize(const SDL_Rect& position)
+{
+    SDL_Rect area;
+    area.x = position.x;
+    area.y = position.y;
+    area.w = static_cast<Uint16>(frames[0]->w);
+    area.h = static_cast<Uint16>(frames[0]->h);
+    placeAt(area);
+}
+
 void Vehicle::placeAt(const SDL_Rect& area)
 {
     x = static_cast<float>(area.x);
@@ -144,12 +154,7 @@ void Vehicle::explode()
 
 void Vehicle::spawn(const SDL_Rect& position, std::int32_t startHealth, std::int32_t headings)
 {
-    SDL_Rect area;
-    area.x = position.x;
-    area.y = position.y;
-    area.w = static_cast<Uint16>(frames[0]->w);
-    area.h = static_cast<Uint16>(frames[0]->h);
-    placeAt(area);
+    placeWithFrameSize(position);
     headingCount = headings;
     frame = 0;
     heading = 0;

@@ -88,6 +88,8 @@ public:
 
 protected:
     void clampToLimits();
+    // placeAt with the corner of `position` and frames[0]'s size.
+    void placeWithFrameSize(const SDL_Rect& position);
 
 private:
     void drawAt(SDL_Surface* image, int atX, int atY);
