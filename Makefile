@@ -64,9 +64,10 @@ test-sanitize: sanitize-build
 	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench'
 	cd $(SAN_BUILD) && ctest --output-on-failure -L e2e --repeat until-pass:3
 
-# Drawn by the game's own code, so it needs the preview programs too.
-contact-sheet: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_PREVIEW=ON
+# Drawn by the game's own code, so it adds the preview programs to the
+# player's build.
+contact-sheet: game
+	cmake -S . -B $(BUILD) -DVORTHANE_PREVIEW=ON
 	cmake --build $(BUILD) -j$(JOBS) --target contact-sheet
 
 screenshots: build
