@@ -397,12 +397,12 @@ int main(int argc, char** argv)
         fill(glyphs.get(), 0, 0, glyphs->w, glyphs->h, 0, 0, 0);
         SDL_BlitSurface(solid.sheet, nullptr, glyphs.get(), nullptr);
         sheet.put(glyphs.get());
-        SurfacePtr lines = canvas(900, 200);
+        SurfacePtr lines = canvas(900, 140);
         fill(lines.get(), 0, 0, lines->w, lines->h, 0, 0, 0);
-        titleFont->drawText(lines.get(), 10, 10, "Your Score:  123456");
-        titleFont->drawText(lines.get(), 10, 50, "Your Rank:  General of the Army");
-        solid.drawText(lines.get(), 10, 90, "The quick brown fox jumps over 12 lazy dogs.");
-        solid.drawText(lines.get(), 10, 130, "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 !?%");
+        // The longest line a closing screen can show, then the whole alphabet.
+        titleFont->drawText(lines.get(), 10, 10, "Your Rank:  General of the Army");
+        solid.drawText(lines.get(), 10, 50, "The quick brown fox jumps over 12 lazy dogs.");
+        solid.drawText(lines.get(), 10, 90, "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 !?%");
         sheet.put(lines.get(), solid.sheetSize + gap);
         sheet.advance();
     }
