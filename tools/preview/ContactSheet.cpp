@@ -206,8 +206,9 @@ public:
         label(title);
         const int cellW = frames[0]->w + 4;
         const int cellH = frames[0]->h + 4;
-        strips(static_cast<int>(order.size()), cellW, cellH, scale,
-               [&](SDL_Surface* strip, int x, int cy, int i) { blitAt(frames[order[static_cast<std::size_t>(i)]], strip, x + 2, cy + 2); });
+        strips(static_cast<int>(order.size()), cellW, cellH, scale, [&](SDL_Surface* strip, int x, int cy, int i) {
+            blitAt(frames[order[static_cast<std::size_t>(i)]], strip, x + 2, cy + 2);
+        });
     }
 
     // Writes the used part of the page.
