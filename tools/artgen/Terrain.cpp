@@ -57,23 +57,32 @@ std::vector<Blade> scatterBlades(Xorshift& rng, int count, double x0, double x1,
     return blades;
 }
 
-// Each blade casts a dark stroke down-right of itself, away from the light.
-void drawBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour brightColour, Colour darkColour)
+// Each blade casts a dark stroke down-right of itself, away from the light,
+// then is drawn in its own colour.
+template <typename ColourOf>
+void strokeBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour shadow, double shadowAlpha,
+                  ColourOf colourOf)
 {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_width(cr, 0.9);
     for (const Blade& b : blades) {
-        setSource(cr, scaled(palette::grassDark, 0.7), 0.55);
+        setSource(cr, shadow, shadowAlpha);
         cairo_move_to(cr, b.root.x + shadowOffset.x * 0.8, b.root.y + shadowOffset.y * 0.8);
         cairo_line_to(cr, b.tip.x + shadowOffset.x * 0.8, b.tip.y + shadowOffset.y * 0.8);
         cairo_stroke(cr);
     }
-    for (const Blade& b : blades) {
-        setSource(cr, b.bright ? brightColour : darkColour, 0.9);
-        cairo_move_to(cr, b.root.x, b.root.y);
-        cairo_line_to(cr, b.tip.x, b.tip.y);
+    for (size_t i = 0; i < blades.size(); ++i) {
+        setSource(cr, colourOf(i), 0.9);
+        cairo_move_to(cr, blades[i].root.x, blades[i].root.y);
+        cairo_line_to(cr, blades[i].tip.x, blades[i].tip.y);
         cairo_stroke(cr);
     }
+}
+
+void drawBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour brightColour, Colour darkColour)
+{
+    strokeBlades(cr, blades, scaled(palette::grassDark, 0.7), 0.55,
+                 [&](size_t i) { return blades[i].bright ? brightColour : darkColour; });
 }
 
 } // namespace
@@ -214,20 +223,7 @@ Raster grassTile()
         colours.push_back(bright ? lit(ground, 0.5) : scaled(ground, 0.66));
     }
     wrapped(cr, grassWidth, grassHeight, true, [&](cairo_t* c) {
-        cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_width(c, 0.9);
-        for (const Blade& b : blades) {
-            setSource(c, scaled(palette::grassDark, 0.6), 0.4);
-            cairo_move_to(c, b.root.x + shadowOffset.x * 0.8, b.root.y + shadowOffset.y * 0.8);
-            cairo_line_to(c, b.tip.x + shadowOffset.x * 0.8, b.tip.y + shadowOffset.y * 0.8);
-            cairo_stroke(c);
-        }
-        for (size_t i = 0; i < blades.size(); ++i) {
-            setSource(c, colours[i], 0.9);
-            cairo_move_to(c, blades[i].root.x, blades[i].root.y);
-            cairo_line_to(c, blades[i].tip.x, blades[i].tip.y);
-            cairo_stroke(c);
-        }
+        strokeBlades(c, blades, scaled(palette::grassDark, 0.6), 0.4, [&](size_t i) { return colours[i]; });
     });
     Raster out = toRaster(surface.get());
     for (Rgba& p : out.pixels) {
