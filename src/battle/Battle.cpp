@@ -61,13 +61,18 @@ void Battle::primeBlits()
     // would give it, since keying rebuilds the mapping.
     setWhiteColourKey(tankBulletImage);
     setWhiteColourKey(jeepBulletImage);
-    SDL_Surface* const* sets[] = {playerFrames, tankFrames, jeepFrames, jeepGunFrames,
-                                  explosionFrames};
-    const int setSizes[] = {16, 8, 8, 8, 8};
-    for (int s = 0; s < 5; ++s) {
-        for (int i = 0; i < setSizes[s]; ++i) {
-            if (sets[s][i] != nullptr) {
-                blitAt(sets[s][i], battlefield, 0, 0);
+    const struct {
+        SDL_Surface* const* frames;
+        int count;
+    } sets[] = {{playerFrames, gameFiles::playerSet.count},
+                {tankFrames, gameFiles::tankSet.count},
+                {jeepFrames, gameFiles::jeepSet.count},
+                {jeepGunFrames, gameFiles::jeepGunSet.count},
+                {explosionFrames, gameFiles::explosionSet.count}};
+    for (const auto& set : sets) {
+        for (int i = 0; i < set.count; ++i) {
+            if (set.frames[i] != nullptr) {
+                blitAt(set.frames[i], battlefield, 0, 0);
             }
         }
     }
