@@ -3,15 +3,29 @@
 #   make test   set up, build and run every test (plain and sanitizer builds)
 # and the Debian package:
 #   make deb    build $(DEB_BUILD)/vorthane_VERSION_ARCH.deb
+# and the game in a browser:
+#   make web        write the static site to $(WEB_BUILD)/site
+#   make serve-web  serve it on 127.0.0.1
 
 BUILD     ?= build
 SAN_BUILD ?= build-sanitize
 DEB_BUILD ?= build-deb
+WEB_BUILD ?= build-web
+# The desktop build the browser build takes its data from; make test passes
+# its own.
+WEB_TOOLS ?= $(WEB_BUILD)/tools
+WEB_PORT  ?= 8000
+# ON builds the browser tests' own programs beside the site.
+WEB_TESTS ?= OFF
 JOBS      ?= 2
+EMSCRIPTEN_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+# Debian's emscripten runs on the machine's node, which finds the packages
+# emscripten needs only there.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
-.PHONY: all setup setup-tests setup-package game build play test test-plain \
+.PHONY: all setup setup-tests setup-package setup-web game build play test test-plain \
         test-sanitize sanitize-build contact-sheet screenshots soak fuzz bench \
-        bench-callgrind deb clean
+        bench-callgrind deb web serve-web clean
 
 all: build
 
@@ -24,6 +38,9 @@ setup-tests:
 
 setup-package:
 	bash scripts/setup --package
+
+setup-web:
+	bash scripts/setup --web
 
 # The player's build: the game, its generators and its data, no tests.
 game: setup
@@ -96,5 +113,25 @@ deb: setup-package
 	cd $(DEB_BUILD) && cpack -G DEB
 	@ls $(DEB_BUILD)/vorthane_*.deb
 
+# The browser build: the desktop tools make and convert the data, Debian's
+# sources of SDL 2, libpng and zlib are fetched and built to WebAssembly
+# with the game, and the page is written beside them.
+web: setup-web
+	test -f $(WEB_TOOLS)/CMakeCache.txt || cmake -S . -B $(WEB_TOOLS) \
+	      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=OFF -DVORTHANE_PREVIEW=OFF -DVORTHANE_BENCH=OFF
+	cmake --build $(WEB_TOOLS) -j$(JOBS) --target web-data
+	bash scripts/web-deps $(WEB_BUILD)/deps
+	$(EMSCRIPTEN_ENV) cmake -S . -B $(WEB_BUILD)/game -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
+	      -DCMAKE_BUILD_TYPE=Release -DVORTHANE_TESTS=$(WEB_TESTS) \
+	      -DVORTHANE_WEB_DEPS=$(abspath $(WEB_BUILD)/deps) \
+	      -DVORTHANE_WEB_DATA=$(abspath $(WEB_TOOLS))/web-data \
+	      -DVORTHANE_WEB_ICON=$(abspath $(WEB_TOOLS))/icons/64x64/apps/vorthane.png \
+	      -DVORTHANE_SITE_DIR=$(abspath $(WEB_BUILD))/site
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD)/game -j$(JOBS)
+	@echo "The site is in $(WEB_BUILD)/site; make serve-web serves it."
+
+serve-web: web
+	python3 tools/web/serve.py $(WEB_BUILD)/site $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) $(WEB_BUILD)

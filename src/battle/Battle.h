@@ -85,6 +85,9 @@ private:
     void releaseKey(SDLKey key);
     void applyRoadRule();
     void saveScreenshot();
+    // A wave left alone by a player who switched to another window or
+    // minimised this one waits in the pause, as if Pause had been pressed.
+    static bool lostKeyboard(const SDL_ActiveEvent& change);
     void pause();
     std::uint32_t pointsForHit(const Enemy& enemy) const;
     SDL_Rect panelArea() const;
