@@ -25,7 +25,7 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
 .PHONY: all setup setup-tests setup-package setup-web game build play test test-plain \
         test-sanitize sanitize-build contact-sheet screenshots soak fuzz bench \
-        bench-callgrind deb web serve-web clean
+        bench-callgrind bench-web deb web serve-web test-web clean
 
 all: build
 
@@ -52,22 +52,33 @@ game: setup
 # fails it.
 build: setup-tests
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=ON \
-	      -DVORTHANE_WARNINGS_AS_ERRORS=ON
+	      -DVORTHANE_WARNINGS_AS_ERRORS=ON \
+	      -DVORTHANE_WEB_SITE=$(abspath $(WEB_BUILD))/site \
+	      -DVORTHANE_WEB_TEST_SITE=$(abspath $(WEB_BUILD))/game/test-site
 	cmake --build $(BUILD) -j$(JOBS)
 
 # A quit from the title or closing screen (status 1) is a normal end of play.
 play: game
 	sh scripts/play $(BUILD)/game
 
-test: test-plain test-sanitize
+test: test-plain test-web test-sanitize
 
 # Unit and in-process tests in parallel, then the real-window tests one at a
 # time (each starts its own X server, and they measure frame rates). A
 # real-window test depends on the timing of a desktop it does not control, so
 # each gets up to three runs and must pass one of them whole.
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench'
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench|web'
 	cd $(BUILD) && ctest --output-on-failure -L e2e --repeat until-pass:3
+
+# The browser build from the test build's data, with its test programs, then
+# the browser suite in Chromium (node and puppeteer-core from npm, pinned by
+# tests/web/package-lock.json). It measures pace on a shared machine, so it
+# gets a second run when the first fails.
+test-web: build
+	$(MAKE) web WEB_TOOLS=$(BUILD) WEB_TESTS=ON
+	cd tests/web && npm ci --no-audit --no-fund
+	cd $(BUILD) && ctest --output-on-failure -L web --repeat until-pass:2
 
 sanitize-build: setup-tests
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORTHANE_SANITIZE=ON -DVORTHANE_TESTS=ON \
@@ -78,7 +89,7 @@ sanitize-build: setup-tests
 # UndefinedBehaviorSanitizer, then the instrumented game in a real window
 # (the scenarios that drive its screens and input).
 test-sanitize: sanitize-build
-	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench'
+	cd $(SAN_BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench|web'
 	cd $(SAN_BUILD) && ctest --output-on-failure -L e2e --repeat until-pass:3
 
 # Drawn by the game's own code, so it adds the preview programs to the
@@ -103,6 +114,11 @@ bench: build
 
 bench-callgrind: build
 	cmake --build $(BUILD) --target run-callgrind
+
+# The browser build's figures in headless Chromium (tools/bench/web.mjs).
+bench-web: web
+	cd tests/web && npm ci --no-audit --no-fund
+	node tools/bench/web.mjs $(WEB_BUILD)/site
 
 # The package is built in a tree of its own, for the /usr prefix and without
 # the tests.

@@ -31,11 +31,17 @@ EM_JS(void, vorthaneGameResult, (int score, const char* rank), {
     Module['gameResult'] = {score : score, rank : UTF8ToString(rank)};
 });
 
+// The frame benchmark (tools/bench/web.mjs) sets Module.frameWork to an
+// array: each wait then records how long the frame's own work took since
+// the last wait ended (the step, the picture handed to the canvas).
 EM_ASYNC_JS(void, vorthaneWaitFrames, (double milliseconds, double early), {
     var start = performance.now();
+    var work = Module['frameWork'];
+    if (work && Module['frameWorkSince'] !== undefined) work.push(start - Module['frameWorkSince']);
     do {
         await new Promise(function(resolve) { requestAnimationFrame(resolve); });
     } while (performance.now() - start < milliseconds - early);
+    Module['frameWorkSince'] = performance.now();
 });
 
 // Never resolves: the game's last call, which leaves it parked for good.
