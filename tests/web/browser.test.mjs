@@ -183,7 +183,13 @@ describe('keys', () => {
     const downloads = join(work.folder, 'downloads');
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.evaluate(() => {
+      window.offered = [];
+      Module.onScreenshot = (name, size) => window.offered.push({ name, size });
+    });
     await press(page, 'KeyS');
+    await page.waitForFunction(() => window.offered.length > 0, { timeout: 5000 });
+    assert.equal(await page.evaluate(() => window.offered[0].name), 'out.bmp');
     const saved = await withRetries(50, async () => {
       await sleep(100);
       return readFileSync(join(downloads, 'out.bmp'));
@@ -263,47 +269,74 @@ describe('pace and sound', () => {
     await page.close();
   });
 
+  it('keeps to 60 steps a second on a 120 Hz display', async () => {
+    const page = await chromium.browser.newPage();
+    // Animation frames every 8.3 ms, as a 120 Hz display gives them.
+    await page.evaluateOnNewDocument(() => {
+      const period = 1000 / 120;
+      const start = performance.now();
+      window.requestAnimationFrame = (callback) => {
+        const now = performance.now();
+        const next = start + Math.ceil((now - start + 0.01) / period) * period;
+        return setTimeout(() => callback(performance.now()), next - now);
+      };
+    });
+    await page.goto(site.address);
+    await startWave(page);
+    await countPresents(page);
+    await withRetries(3, async () => {
+      const first = await presentCount(page);
+      await sleep(3000);
+      const rate = ((await presentCount(page)) - first) / 3;
+      assert.ok(rate > 55 && rate < 62, `${rate.toFixed(1)} frames a second`);
+    });
+    await page.close();
+  });
+
   it('plays the music at the title and the shots in a wave', async () => {
     const { page } = await openPage(chromium.browser, site.address);
     await waitForTitle(page);
     // A click lets the page play sound (browsers wait for one), and is no key.
     await page.click('#screen');
-    // Listens where everything the game plays meets.
+    // Listens to the music and to the effects where each is mixed in.
     await page.evaluate(() => {
       const media = Module.vorthaneAudio;
-      const analyser = media.audio.createAnalyser();
-      analyser.fftSize = 2048;
-      media.master.connect(analyser);
-      const samples = new Float32Array(analyser.fftSize);
-      window.vorthaneLevel = () => {
-        analyser.getFloatTimeDomainData(samples);
-        let sum = 0;
-        for (const s of samples) sum += s * s;
-        return 10 * Math.log10(sum / samples.length + 1e-12);
+      const listen = (node) => {
+        const analyser = media.audio.createAnalyser();
+        analyser.fftSize = 2048;
+        node.connect(analyser);
+        const samples = new Float32Array(analyser.fftSize);
+        return () => {
+          analyser.getFloatTimeDomainData(samples);
+          let sum = 0;
+          for (const s of samples) sum += s * s;
+          return 10 * Math.log10(sum / samples.length + 1e-12);
+        };
       };
+      window.vorthaneLevels = { music: listen(media.musicGain), effects: listen(media.effectsGain) };
     });
-    const loudest = async (ms) => {
+    const loudest = async (which, ms) => {
       let top = -120;
       for (let t = 0; t < ms; t += 50) {
-        top = Math.max(top, await page.evaluate(() => window.vorthaneLevel()));
+        top = Math.max(top, await page.evaluate((w) => window.vorthaneLevels[w](), which));
         await sleep(50);
       }
       return top;
     };
-    // The music fades in over two seconds.
-    await sleep(2500);
-    const music = await loudest(1500);
-    assert.ok(music > -45, `the music is silent (${music.toFixed(1)} dB)`);
+    // The music is decoded, then fades in over two seconds.
+    const music = await withRetries(10, async () => {
+      const level = await loudest('music', 1000);
+      assert.ok(level > -45, `the music is silent (${level.toFixed(1)} dB)`);
+      return level;
+    });
+    assert.ok(music < -6, `the music is too loud (${music.toFixed(1)} dB)`);
     await press(page, 'Enter');
     await sleep(1000);
-    await page.evaluate(() => { Module.vorthaneAudio.musicGain.gain.value = 0; });
-    await sleep(200);
-    const quiet = await loudest(300);
     await focusGame(page);
     await page.keyboard.down('Space');
-    const shots = await loudest(800);
+    const shots = await loudest('effects', 1000);
     await page.keyboard.up('Space');
-    assert.ok(shots > quiet + 12, `the shots are not heard (${quiet.toFixed(1)} then ${shots.toFixed(1)} dB)`);
+    assert.ok(shots > -40, `the shots are not heard (${shots.toFixed(1)} dB)`);
     await page.close();
   });
 });

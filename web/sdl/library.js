@@ -8,6 +8,7 @@ mergeInto(LibraryManager.library, {
     context2d: null,
     audio: null,
     master: null,
+    effectsGain: null,
     musicGain: null,
     nextId: 1,
     sounds: {},
@@ -99,20 +100,27 @@ mergeInto(LibraryManager.library, {
   vorthaneAudioOpen: function () {
     var media = VorthaneMedia;
     if (media.audio) return 1;
-    var Context = typeof AudioContext !== 'undefined' ? AudioContext : null;
-    if (!Context) return 0;
-    try {
-      media.audio = new Context();
-    } catch (e) {
-      return 0;
+    // A page may have made the context while the game was still loading:
+    // making one can take a good part of a second.
+    if (Module['audioContext']) {
+      media.audio = Module['audioContext'];
+    } else {
+      if (typeof AudioContext === 'undefined') return 0;
+      try {
+        media.audio = new AudioContext();
+      } catch (e) {
+        return 0;
+      }
     }
     media.master = media.audio.createGain();
     media.master.connect(media.audio.destination);
+    media.effectsGain = media.audio.createGain();
+    media.effectsGain.connect(media.master);
     media.musicGain = media.audio.createGain();
     media.musicGain.gain.value = 0;
     media.musicGain.connect(media.master);
     // The page resumes the context on the first key or click, as browsers
-    // allow sound only after one; tests listen at the master gain.
+    // allow sound only after one; tests listen at the gains.
     Module['vorthaneAudio'] = media;
     return 1;
   },
@@ -146,7 +154,7 @@ mergeInto(LibraryManager.library, {
     var gain = audio.createGain();
     gain.gain.value = volume / 128;
     source.connect(gain);
-    gain.connect(media.master);
+    gain.connect(media.effectsGain);
     source.start(now);
     media.channelEnds[channel] = now + buffer.duration;
     return channel;

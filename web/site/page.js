@@ -94,8 +94,18 @@
     progress.style.width = (share * 100).toFixed(1) + '%';
   }
 
+  // Made now, while the game downloads, rather than when the game opens
+  // its audio: a new context can take a good part of a second to start.
+  var audioContext = null;
+  try {
+    audioContext = typeof AudioContext !== 'undefined' ? new AudioContext() : null;
+  } catch (e) {
+    audioContext = null;
+  }
+
   window.Module = {
     canvas: canvas,
+    audioContext: audioContext,
     // Emscripten reports the data download as "Downloading data... (x/y)".
     setStatus: function (text) {
       var m = /\((\d+)\/(\d+)\)/.exec(text || '');
@@ -110,6 +120,7 @@
       window.vorthaneTimings = { title: performance.now() };
       loading.hidden = true;
       canvas.focus({ preventScroll: true });
+      window.dispatchEvent(new Event('vorthane-started'));
     },
     onGameEnd: function (status) {
       over = true;
@@ -138,23 +149,14 @@
     document.body.appendChild(script);
   }
 
-  // The offline copy is made as the game's files pass through the service
-  // worker, so on a first visit the game waits (briefly) until it is in
-  // charge of the page.
-  var workers = navigator.serviceWorker;
-  if (!workers || !window.isSecureContext || workers.controller) {
-    if (workers && window.isSecureContext) workers.register('sw.js').catch(function () {});
-    loadGame();
-  } else {
-    var loaded = false;
-    var once = function () {
-      if (!loaded) {
-        loaded = true;
-        loadGame();
-      }
+  loadGame();
+  // The service worker keeps a copy of the page and the game for offline
+  // play; it takes its copy once the game has started, not before.
+  if (navigator.serviceWorker && window.isSecureContext) {
+    var register = function () {
+      navigator.serviceWorker.register('sw.js').catch(function () {});
     };
-    workers.addEventListener('controllerchange', once);
-    setTimeout(once, 2000);
-    workers.register('sw.js').catch(once);
+    if (started) register();
+    else window.addEventListener('vorthane-started', register, { once: true });
   }
 })();
