@@ -56,6 +56,18 @@ async function startWave(page) {
   await sleep(500);
 }
 
+// A wave shows one picture per step; the machine is shared, so a slow
+// stretch gets another chance.
+async function expectSixtyFramesASecond(page) {
+  await countPresents(page);
+  await withRetries(3, async () => {
+    const first = await presentCount(page);
+    await sleep(3000);
+    const rate = ((await presentCount(page)) - first) / 3;
+    assert.ok(rate > 55 && rate < 62, `${rate.toFixed(1)} frames a second`);
+  });
+}
+
 async function desktopPicture(name, ...args) {
   const path = join(work.folder, name);
   await probe(...args, path);
@@ -259,13 +271,7 @@ describe('pace and sound', () => {
   it('steps and shows 60 frames a second in a wave', async () => {
     const { page } = await openPage(chromium.browser, site.address);
     await startWave(page);
-    await countPresents(page);
-    await withRetries(3, async () => {
-      const first = await presentCount(page);
-      await sleep(3000);
-      const rate = ((await presentCount(page)) - first) / 3;
-      assert.ok(rate > 55 && rate < 62, `${rate.toFixed(1)} frames a second`);
-    });
+    await expectSixtyFramesASecond(page);
     await page.close();
   });
 
@@ -283,13 +289,7 @@ describe('pace and sound', () => {
     });
     await page.goto(site.address);
     await startWave(page);
-    await countPresents(page);
-    await withRetries(3, async () => {
-      const first = await presentCount(page);
-      await sleep(3000);
-      const rate = ((await presentCount(page)) - first) / 3;
-      assert.ok(rate > 55 && rate < 62, `${rate.toFixed(1)} frames a second`);
-    });
+    await expectSixtyFramesASecond(page);
     await page.close();
   });
 
