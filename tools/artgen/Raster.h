@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ struct Rgba {
 };
 
 constexpr Rgba keyWhite = {255, 255, 255, 255};
+
+// A colour component 0..1 as an 8-bit channel, rounded.
+inline std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
 
 // Straight (not premultiplied) 8-bit RGBA pixels, rows from the top: the form
 // in which pictures are finished and written.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Blades.h"
 #include "Noise.h"
 #include "Palette.h"
 #include "Shading.h"
@@ -14,14 +15,6 @@ constexpr int grassWidth = 640;
 constexpr int grassHeight = 320;
 constexpr int roadWidth = 88;
 constexpr int roadHeight = 128;
-
-std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
-
-double smoothstep(double edge0, double edge1, double x)
-{
-    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
 
 // Draws `draw` at every offset by whole tile sizes around the tile, so
 // anything crossing an edge comes back in on the opposite one.
@@ -36,53 +29,6 @@ void wrapped(cairo_t* cr, int w, int h, bool wrapX, Draw draw)
             cairo_restore(cr);
         }
     }
-}
-
-struct Blade {
-    Vec2 root;
-    Vec2 tip;
-    bool bright;
-};
-
-std::vector<Blade> scatterBlades(Xorshift& rng, int count, double x0, double x1, double height, double lengthMin,
-                                 double lengthMax)
-{
-    std::vector<Blade> blades;
-    for (int i = 0; i < count; ++i) {
-        const Vec2 root = {rng.range(x0, x1), rng.range(0, height)};
-        const double a = rng.range(-0.7, 0.7);
-        const double len = rng.range(lengthMin, lengthMax);
-        blades.push_back({root, root + Vec2{std::sin(a) * len, -std::cos(a) * len}, rng.uniform() < 0.55});
-    }
-    return blades;
-}
-
-// Each blade casts a dark stroke down-right of itself, away from the light,
-// then is drawn in its own colour.
-template <typename ColourOf>
-void strokeBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour shadow, double shadowAlpha,
-                  ColourOf colourOf)
-{
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, 0.9);
-    for (const Blade& b : blades) {
-        setSource(cr, shadow, shadowAlpha);
-        cairo_move_to(cr, b.root.x + shadowOffset.x * 0.8, b.root.y + shadowOffset.y * 0.8);
-        cairo_line_to(cr, b.tip.x + shadowOffset.x * 0.8, b.tip.y + shadowOffset.y * 0.8);
-        cairo_stroke(cr);
-    }
-    for (size_t i = 0; i < blades.size(); ++i) {
-        setSource(cr, colourOf(i), 0.9);
-        cairo_move_to(cr, blades[i].root.x, blades[i].root.y);
-        cairo_line_to(cr, blades[i].tip.x, blades[i].tip.y);
-        cairo_stroke(cr);
-    }
-}
-
-void drawBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour brightColour, Colour darkColour)
-{
-    strokeBlades(cr, blades, scaled(palette::grassDark, 0.7), 0.55,
-                 [&](size_t i) { return blades[i].bright ? brightColour : darkColour; });
 }
 
 } // namespace
