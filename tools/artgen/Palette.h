@@ -44,6 +44,17 @@ constexpr Colour earth = rgb(120, 98, 70);
 constexpr Colour earthDark = rgb(70, 56, 40);
 constexpr Colour dirt = rgb(140, 122, 90);
 constexpr Colour scorch = rgb(34, 30, 26);
+constexpr Colour ash = rgb(96, 92, 86);
+constexpr Colour mud = rgb(78, 64, 44);
+constexpr Colour water = rgb(50, 54, 44);
+// The sky as a puddle mirrors it: pale and grey, not blue, so the ground keeps
+// to its earth and grass colours.
+constexpr Colour skyInWater = rgb(146, 152, 146);
+constexpr Colour pebble = rgb(130, 124, 112);
+constexpr Colour leaf = rgb(44, 72, 32);
+constexpr Colour leafLight = rgb(80, 110, 50);
+constexpr Colour buttercup = rgb(206, 178, 66);
+constexpr Colour daisy = rgb(198, 192, 166);
 
 // Fire and smoke.
 constexpr Colour flameCore = rgb(255, 236, 140);

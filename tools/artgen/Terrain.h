@@ -2,10 +2,9 @@
 
 #include "Raster.h"
 
-// Battlefield tiles. Grass is opaque and tiles seamlessly both ways; the rest
-// carry alpha and are blended over the grass.
+// Battlefield tiles over the meadow (Meadow.h). They carry alpha and are
+// blended over the grass.
 
-Raster grassTile();              // 640 x 320
 Raster roadTile();               // 88 x 128, repeats down the road seamlessly
 Raster largeCrater();            // 100 x 70
 Raster smallCrater();            // 40 x 30

@@ -18,6 +18,7 @@
 #include "FontFace.h"
 #include "GlyphSheet.h"
 #include "Icon.h"
+#include "Meadow.h"
 #include "Pictures.h"
 #include "PngFile.h"
 #include "Terrain.h"
