@@ -22,8 +22,11 @@ constexpr int jeepSize = 44;
 constexpr int gunSize = 12;
 constexpr int flashSize = 8;
 constexpr int explosionSize = 40;
-constexpr int tankShellSize = 5;
-constexpr int jeepRoundSize = 4;
+// Bullets: the game places a bullet by its top-left corner, so the larger
+// the image the further its middle sits from where it hits; 8 pixels keep
+// that within 4, a fifth of a frame's flight.
+constexpr int tankShellSize = 8;
+constexpr int jeepRoundSize = 6;
 
 // How far behind the middle of the jeep's body its gun ring sits.
 constexpr double jeepRingBehind = 6.0;

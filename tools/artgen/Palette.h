@@ -23,11 +23,16 @@ constexpr Colour sandDark = rgb(140, 120, 74);
 constexpr Colour olive = rgb(104, 112, 58);
 constexpr Colour marker = rgb(250, 160, 30);
 
-// Enemies: gunmetal hulls and oxblood turrets.
-constexpr Colour gunmetal = rgb(84, 82, 82);
-constexpr Colour gunmetalDark = rgb(62, 60, 60);
-constexpr Colour oxblood = rgb(138, 42, 36);
-constexpr Colour enemyRed = rgb(196, 48, 36);
+// Enemies: cool steel hulls and oxblood turrets. The steel is lighter than
+// the meadow and leans to blue where the player's sand leans to yellow, so
+// the two still tell apart for a player who cannot tell red from green.
+constexpr Colour gunmetal = rgb(124, 130, 144);
+constexpr Colour gunmetalDark = rgb(80, 84, 96);
+constexpr Colour oxblood = rgb(176, 50, 40);
+constexpr Colour enemyRed = rgb(210, 52, 38);
+// The jeep: pale steel with an oxblood bonnet, light where the enemy tank is
+// mid and dark.
+constexpr Colour jeepSteel = rgb(174, 180, 192);
 
 // Running gear and metal fittings shared by all vehicles.
 constexpr Colour track = rgb(58, 54, 48);

@@ -82,6 +82,11 @@ enum class Rim {
 // white, since those would look like holes burnt by the key.
 Raster toKeyedSprite(cairo_surface_t* surface, Rim rim);
 
+// The same, with the shadow the sprite casts on the ground: key pixels
+// outside the rim that the mask `shadow` (a surface of the same size) covers
+// at least half take the colour given.
+Raster toKeyedSprite(cairo_surface_t* surface, Rim rim, cairo_surface_t* shadow, Rgba shadowColour);
+
 // The least distance from white, in the largest channel, that a sprite pixel
 // keeps (the tests check the same figure).
 constexpr int minDistanceFromWhite = 60;
