@@ -30,9 +30,15 @@ struct SpriteContrast {
     double summedWorst = 0;
 };
 
+// How far apart the places are where a sprite is put on the field: under the
+// smallest sprite's size, so every kind of ground gets sampled, and an odd
+// number, so the places do not fall into step with anything drawn on a grid.
+constexpr int fieldSampleStep = 5;
+
 // Every frame blitted with its own colour key at positions spread evenly
 // over the whole field, `step` pixels apart.
-SpriteContrast contrastOf(SDL_Surface* ground, const std::vector<SDL_Surface*>& frames, int step);
+SpriteContrast contrastOf(SDL_Surface* ground, const std::vector<SDL_Surface*>& frames,
+                          int step = fieldSampleStep);
 
 // How busy the ground is at the size of a shell: the mean luma difference
 // between each pixel and the mean of the 9 x 9 pixels around it.

@@ -4,7 +4,7 @@
 // in another one to compare two sets of art.
 //
 //   ground_contrast [STEP]   (run in the game folder; STEP pixels between
-//                             samples, 7 unless given)
+//                             samples, fieldSampleStep unless given)
 
 #include "GroundContrast.h"
 
@@ -28,7 +28,7 @@ std::vector<SDL_Surface*> all(SDL_Surface* (&frames)[count])
 
 int main(int argc, char** argv)
 {
-    const int step = argc > 1 ? std::atoi(argv[1]) : 7;
+    const int step = argc > 1 ? std::atoi(argv[1]) : fieldSampleStep;
     if (step < 1) {
         std::fprintf(stderr, "usage: %s [STEP]   (run in the game folder)\n", argv[0]);
         return 2;
