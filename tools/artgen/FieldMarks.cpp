@@ -305,13 +305,13 @@ void puddle(cairo_t* cr, Xorshift& rng, Vec2 at, double rx, double ry, double tu
     Xorshift shape(rng.next());
     auto water = [&]() {
         Xorshift same = shape;
-        blobPath(cr, same, {0, 0}, rx, ry, 0.25);
+        blobPath(cr, same, {0, 0}, rx, ry, 0.35);
     };
     // Flat water mirroring a pale sky, darker where it is deep in the middle.
     water();
     PatternPtr depth(cairo_pattern_create_radial(0, 0, 0, 0, 0, std::max(rx, ry)));
-    addStop(depth.get(), 0, mix(palette::water, palette::skyInWater, 0.18));
-    addStop(depth.get(), 1, mix(palette::water, palette::skyInWater, 0.42));
+    addStop(depth.get(), 0, palette::water);
+    addStop(depth.get(), 1, mix(palette::water, palette::skyInWater, 0.3));
     cairo_set_source(cr, depth.get());
     cairo_fill(cr);
     cairo_restore(cr);

@@ -67,7 +67,7 @@ struct Lay {
         const double g = lushness(x, y);
         // Kept in the middle of the range, a little darker than a lawn, so the
         // vehicles and shells stay the brightest things on the field.
-        const Colour dry = rgb(92, 102, 52);
+        const Colour dry = rgb(86, 100, 50);
         const Colour middle = rgb(64, 94, 40);
         const Colour lush = rgb(46, 78, 32);
         const Colour c = g < 0.5 ? mix(dry, middle, g * 2) : mix(middle, lush, g * 2 - 1);
@@ -279,16 +279,31 @@ void fillPuddles(cairo_t* cr, Xorshift& rng)
     }
 }
 
-// How much a painted pixel still looks like standing grass (1) rather than
-// earth, a track or a scorch mark (0).
-double greenness(const Rgba& p) { return smoothstep(0.02, 0.14, (p.g - std::max(p.r, p.b)) / 255.0); }
+// The field after the marks of the fighting: where the turf still stands as
+// it grew, and where paths, tracks, scorch and earth have changed it.
+struct Marked {
+    const Raster& turf;
+    const Raster& painted;
 
-void scatterStones(cairo_t* cr, Xorshift& rng, const Raster& painted)
+    const Rgba& at(Vec2 p) const { return painted.at(static_cast<int>(p.x), static_cast<int>(p.y)); }
+
+    // 1 on untouched turf, lush or dry, falling to 0 wherever a mark has
+    // changed its colour.
+    double standing(Vec2 p) const
+    {
+        const Rgba& a = at(p);
+        const Rgba& b = turf.at(static_cast<int>(p.x), static_cast<int>(p.y));
+        const int change = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        return 1 - smoothstep(8, 30, change);
+    }
+};
+
+void scatterStones(cairo_t* cr, Xorshift& rng, const Marked& field)
 {
     // Stones lie where the turf is thin or gone, and a few in the grass.
     for (int i = 0; i < 900; ++i) {
         const Vec2 at = {rng.range(4, width - 4), rng.range(26, height - 4)};
-        const double bare = 1 - greenness(painted.at(static_cast<int>(at.x), static_cast<int>(at.y)));
+        const double bare = 1 - field.standing(at);
         const double r = rng.uniform() < 0.12 ? rng.range(2.2, 3.4) : rng.range(0.9, 1.9);
         if (clearOfRoad(at.x, 6) && rng.uniform() < 0.02 + 0.3 * bare) {
             stone(cr, rng, at, r);
@@ -296,11 +311,10 @@ void scatterStones(cairo_t* cr, Xorshift& rng, const Raster& painted)
     }
 }
 
-void grow(cairo_t* cr, Xorshift& rng, const Raster& painted, const Lay& lay)
+void grow(cairo_t* cr, Xorshift& rng, const Marked& field, const Lay& lay)
 {
     auto lushGrass = [&](Vec2 at) {
-        return greenness(painted.at(static_cast<int>(at.x), static_cast<int>(at.y))) *
-               lay.lushness(at.x, at.y);
+        return field.standing(at) * lay.lushness(at.x, at.y);
     };
     // Shrubs along the wire, where no tank goes, and scattered over the
     // lusher ground.
@@ -329,7 +343,7 @@ constexpr int bladeSpacing = 30;
 
 // Blades in the colour of the turf they grow from, sparse where it
 // is worn and none on earth, tracks or scorched ground.
-void growBlades(cairo_t* cr, Xorshift& rng, const Raster& painted)
+void growBlades(cairo_t* cr, Xorshift& rng, const Marked& field, const Lay& lay)
 {
     std::vector<Blade> blades;
     std::vector<Colour> colours;
@@ -341,21 +355,21 @@ void growBlades(cairo_t* cr, Xorshift& rng, const Raster& painted)
         blades.push_back({root, root + Vec2{std::sin(a) * len, -std::cos(a) * len}, bright});
         colours.push_back(bright ? lit(ground, 0.4) : scaled(ground, 0.72));
     };
-    auto greenAt = [&](Vec2 at) -> const Rgba& { return painted.at(static_cast<int>(at.x), static_cast<int>(at.y)); };
+    // Thinner on worn turf than on lush.
+    auto keep = [&](Vec2 at) { return field.standing(at) * (0.55 + 0.45 * lay.lushness(at.x, at.y)); };
     // A lawn's worth of single blades, then tufts standing out of it.
     for (int i = 0; i < width * height / bladeSpacing; ++i) {
         const Vec2 root = {rng.range(0, width), rng.range(0, height)};
-        const Rgba& under = greenAt(root);
-        if (rng.uniform() < greenness(under)) {
-            blade(root, under, 1.6, 3.0);
+        if (rng.uniform() < keep(root)) {
+            blade(root, field.at(root), 1.6, 3.0);
         }
     }
     for (int i = 0; i < width * height / 260; ++i) {
         const Vec2 centre = {rng.range(0, width), rng.range(0, height)};
-        const Rgba& under = greenAt(centre);
-        if (rng.uniform() > greenness(under)) {
+        if (rng.uniform() > keep(centre)) {
             continue;
         }
+        const Rgba& under = field.at(centre);
         const int count = 3 + rng.below(6);
         for (int b = 0; b < count; ++b) {
             blade(centre + Vec2{rng.range(-2.5, 2.5), rng.range(-2, 2)}, under, 2.0, 4.0);
@@ -397,18 +411,19 @@ Raster grassTile()
 {
     Xorshift rng(0x6A55u);
     const Lay lay(rng);
-    Raster field = groundOf(lay);
-    field = paintOver(field, [&](cairo_t* cr) {
+    const Raster turf = groundOf(lay);
+    Raster field = paintOver(turf, [&](cairo_t* cr) {
         wearPaths(cr, rng);
         driveOver(cr, rng);
         scarByBattle(cr, rng);
         fillPuddles(cr, rng);
     });
-    const Raster marked = field;
-    field = paintOver(field, [&](cairo_t* cr) {
+    const Raster painted = field;
+    const Marked marked{turf, painted};
+    field = paintOver(painted, [&](cairo_t* cr) {
         scatterStones(cr, rng, marked);
         grow(cr, rng, marked, lay);
-        growBlades(cr, rng, marked);
+        growBlades(cr, rng, marked, lay);
     });
     keepWhatTheBattlefieldKeeps(field);
     return field;

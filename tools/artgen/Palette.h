@@ -51,7 +51,7 @@ constexpr Colour dirt = rgb(140, 122, 90);
 constexpr Colour scorch = rgb(34, 30, 26);
 constexpr Colour ash = rgb(96, 92, 86);
 constexpr Colour mud = rgb(78, 64, 44);
-constexpr Colour water = rgb(50, 54, 44);
+constexpr Colour water = rgb(56, 56, 42);
 // The sky as a puddle mirrors it: pale and grey, not blue, so the ground keeps
 // to its earth and grass colours.
 constexpr Colour skyInWater = rgb(146, 152, 146);
