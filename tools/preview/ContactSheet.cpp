@@ -341,6 +341,9 @@ int main(int argc, char** argv)
     });
 
     sheet.label("tank shell, jeep round, muzzle flash (x6)");
+    // Keyed as a bullet pool keys them when it is armed; the flash never is.
+    setWhiteColourKey(tankBulletImage);
+    setWhiteColourKey(jeepBulletImage);
     SDL_Surface* const bullets[] = {tankBulletImage, jeepBulletImage, muzzleFlashImage};
     sheet.strips(3, 12, 12, 6, [&](SDL_Surface* strip, int x, int y, int i) {
         SDL_Surface* image = bullets[i];
