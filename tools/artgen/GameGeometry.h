@@ -28,5 +28,16 @@ constexpr int explosionSize = 40;
 constexpr int tankShellSize = 8;
 constexpr int jeepRoundSize = 6;
 
+// Tiles the meadow is painted around: the road's width (the wire's gap
+// leaves it x 795 to 887 of the battlefield) and the craters' sizes, whose
+// middles the scorch around them is centred on.
+constexpr int roadWidth = 88;
+struct TileSize {
+    int width;
+    int height;
+};
+constexpr TileSize largeCraterSize = {100, 70};
+constexpr TileSize smallCraterSize = {40, 30};
+
 // How far behind the middle of the jeep's body its gun ring sits.
 constexpr double jeepRingBehind = 6.0;

@@ -8,6 +8,7 @@
 
 #include "Blades.h"
 #include "FieldMarks.h"
+#include "GameGeometry.h"
 #include "Noise.h"
 #include "Palette.h"
 #include "Shading.h"
@@ -90,15 +91,26 @@ struct Lay {
 // along the road, tanks that came off the road and swung round the big
 // crater, one whose tracks end in it, jeeps darting about, old scorch marks
 // and shell holes, puddles standing in the ruts. Places are in battlefield
-// pixels; the road runs down x 800 to 888 and hides what lies under it.
+// pixels; the road hides what lies under it, so marks that join it end a
+// little way under its verges.
+
+constexpr double underRoadWest = layout::roadX + 12;
+constexpr double underRoadEast = layout::roadX + roadWidth - 10;
+constexpr Vec2 largeCraterMiddle = {layout::largeCrater.x + largeCraterSize.width / 2.0,
+                                    layout::largeCrater.y + largeCraterSize.height / 2.0};
+
+Vec2 smallCraterMiddle(const layout::Place& at)
+{
+    return {at.x + smallCraterSize.width / 2.0, at.y + smallCraterSize.height / 2.0};
+}
 
 const std::vector<std::vector<Vec2>> footpaths = {
     // To the guard house gate from the west.
-    {{-10, 252}, {90, 232}, {200, 188}, {330, 152}, {470, 128}, {610, 110}, {720, 94}, {812, 80}},
+    {{-10, 252}, {90, 232}, {200, 188}, {330, 152}, {470, 128}, {610, 110}, {720, 94}, {underRoadWest, 80}},
     // Up from the south edge to the road.
-    {{536, 652}, {552, 582}, {606, 522}, {700, 494}, {812, 500}},
+    {{536, 652}, {552, 582}, {606, 522}, {700, 494}, {underRoadWest, 500}},
     // East from the road.
-    {{876, 292}, {980, 318}, {1090, 306}, {1190, 334}, {1292, 322}},
+    {{underRoadEast, 292}, {980, 318}, {1090, 306}, {1190, 334}, {1292, 322}},
     // A short cut from the gate path to the wire.
     {{352, 148}, {378, 96}, {366, 30}},
 };
@@ -114,25 +126,26 @@ struct Trail {
 
 const std::vector<Trail> tankTrails = {
     // Off the road and round the west side of the big crater.
-    {{{812, 232}, {720, 248}, {600, 282}, {502, 332}, {452, 402}, {450, 480}, {402, 532}, {300, 548}, {180, 522},
+    {{{underRoadWest, 232}, {720, 248}, {600, 282}, {502, 332}, {452, 402}, {450, 480}, {402, 532}, {300, 548}, {180, 522},
       {60, 472}, {-20, 452}},
      1.0},
     // In from the north-west, ending in the big crater where it was hit.
-    {{{-20, 98}, {110, 128}, {212, 198}, {292, 300}, {352, 410}}, 0.9},
+    {{{-20, 98}, {110, 128}, {212, 198}, {292, 300}, largeCraterMiddle + Vec2{-18, -25}}, 0.9},
     // Down the east side from the road.
-    {{{878, 118}, {980, 160}, {1058, 248}, {1108, 360}, {1180, 452}, {1238, 560}, {1300, 628}}, 0.8},
+    {{{underRoadEast, 118}, {980, 160}, {1058, 248}, {1108, 360}, {1180, 452}, {1238, 560}, {1300, 628}}, 0.8},
     // Across from the east edge into the small crater where it stopped.
-    {{{1300, 244}, {1200, 228}, {1110, 262}, {1030, 340}, {984, 402}}, 0.7},
+    {{{1300, 244}, {1200, 228}, {1110, 262}, {1030, 340}, smallCraterMiddle(layout::smallCraters[2]) + Vec2{4, -3}},
+     0.7},
     // Along the south, old and half grown over.
-    {{{878, 560}, {990, 604}, {1100, 612}, {1200, 590}, {1300, 602}}, 0.55},
+    {{{underRoadEast, 560}, {990, 604}, {1100, 612}, {1200, 590}, {1300, 602}}, 0.55},
     // A tank that pivoted on the spot.
     {{{560, 452}, {596, 404}, {652, 388}, {704, 412}, {722, 462}}, 0.75},
 };
 
 const std::vector<Trail> jeepTrails = {
     {{{-20, 332}, {80, 352}, {170, 318}, {252, 362}, {232, 442}, {150, 476}, {96, 560}, {130, 652}}, 0.9},
-    {{{562, 28}, {600, 120}, {562, 212}, {612, 300}, {702, 342}, {812, 372}}, 0.8},
-    {{{878, 482}, {962, 502}, {1042, 470}, {1130, 500}, {1200, 470}, {1300, 492}}, 0.7},
+    {{{562, 28}, {600, 120}, {562, 212}, {612, 300}, {702, 342}, {underRoadWest, 372}}, 0.8},
+    {{{underRoadEast, 482}, {962, 502}, {1042, 470}, {1130, 500}, {1200, 470}, {1300, 492}}, 0.7},
 };
 
 struct Spot {
@@ -163,10 +176,10 @@ const std::vector<Spot> bareEarth = {
 std::vector<Spot> scorchMarks()
 {
     std::vector<Spot> marks = {
-        {{layout::largeCrater.x + 50.0, layout::largeCrater.y + 35.0}, 78, 60},
+        {largeCraterMiddle, 78, 60},
     };
     for (const layout::Place& at : layout::smallCraters) {
-        marks.push_back({{at.x + 20.0, at.y + 15.0}, 34, 27});
+        marks.push_back({smallCraterMiddle(at), 34, 27});
     }
     for (const Spot& s : std::vector<Spot>{{{610, 216}, 26, 22},
                                            {{160, 420}, 30, 24},
@@ -181,11 +194,11 @@ std::vector<Spot> scorchMarks()
     return marks;
 }
 
-// A spot x..x + margin away from the road's column, where anything drawn would
-// be hidden under it.
+// True when x lies more than `margin` off the road's column: anything drawn
+// under the road would be hidden.
 bool clearOfRoad(double x, double margin)
 {
-    return x < layout::roadX - margin || x > layout::roadX + 88 + margin;
+    return x < layout::roadX - margin || x > layout::roadX + roadWidth + margin;
 }
 
 // ---- Painting, layer by layer -----------------------------------------------

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Blades.h"
+#include "GameGeometry.h"
 #include "Noise.h"
 #include "Palette.h"
 #include "Shading.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int roadWidth = 88;
 constexpr int roadHeight = 128;
 
 // Draws `draw` at every offset by whole tile sizes around the tile, so
@@ -175,9 +175,9 @@ Raster crater(int w, int h, std::uint64_t seed, int clods)
 
 } // namespace
 
-Raster largeCrater() { return crater(100, 70, 0xC4A7E4u, 14); }
+Raster largeCrater() { return crater(largeCraterSize.width, largeCraterSize.height, 0xC4A7E4u, 14); }
 
-Raster smallCrater() { return crater(40, 30, 0x5C4A7Eu, 5); }
+Raster smallCrater() { return crater(smallCraterSize.width, smallCraterSize.height, 0x5C4A7Eu, 5); }
 
 Raster barbedWire()
 {
