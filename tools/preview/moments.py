@@ -3,12 +3,13 @@ to look at (it checks nothing):
 
     moments.py GAME_DIR PROBE OUT_DIR
 
-wave-start.png is the first frame of wave 1 the plate shows. Then the tank
-drives the README's route, firing, captured as fast as X allows:
+wave-start.png is wave 1 held by the pause key a moment after it begins, with the clock
+of the end-to-end tests' calm start, so the enemies have not yet come near.
+Then, with the clock of their defeat scenario, the enemies start close and
+the tank drives the README's route, firing, captured as fast as X allows:
 shells.png is the capture with the most shells in flight, explosion.png the
 one with the most fire (the flash or the fireball of a hit). Driven with the
-end-to-end tests' harness and the clock of their defeat scenario, so the
-enemies start close and the fight comes at once.
+end-to-end tests' harness.
 """
 
 import os
@@ -19,7 +20,7 @@ import zlib
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
 
 from harness import VIEW_H, Failure, Picture, Session  # noqa: E402
-from scenarios import DEFEAT_TIME, music_files, start_battle  # noqa: E402
+from scenarios import CALM_TIME, DEFEAT_TIME, music_files, start_battle, wait_battle  # noqa: E402
 from screenshots import ROUTE, fire_pixels  # noqa: E402
 
 
@@ -34,10 +35,24 @@ def shell_pixels(picture):
     return count
 
 
-def play(session, game_dir, out_dir):
+def wave_start(session, game_dir, out_dir):
+    game = session.start(faketime=CALM_TIME, remove=music_files(game_dir))
+    game.wait_window()
+    game.wait_picture(session.probe.title(), what="the title screen")
+    game.key("Return")
+    # Held a moment after the wave begins, so the picture is of its start
+    # however long the checks of the screen below take.
+    time.sleep(0.4)
+    game.key("Pause")
+    wait_battle(game, session.probe)
+    game.capture().write_png(os.path.join(out_dir, "wave-start.png"))
+    game.kill()
+    session.games.remove(game)
+
+
+def play(session, game_dir):
     game = session.start(faketime=DEFEAT_TIME, remove=music_files(game_dir))
     start_battle(game, session.probe)
-    game.capture().write_png(os.path.join(out_dir, "wave-start.png"))
     game.key_down("space")
     # Packed as they come, so the captures follow each other closely.
     packed = []
@@ -68,7 +83,8 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     try:
         with Session(game_dir, probe_path) as session:
-            captures = play(session, game_dir, out_dir)
+            wave_start(session, game_dir, out_dir)
+            captures = play(session, game_dir)
             for name, score in (("shells.png", shell_pixels), ("explosion.png", fire_pixels)):
                 ranked = sorted(captures, key=score, reverse=True)
                 best = next(c for c in ranked if in_battle(session, c))
