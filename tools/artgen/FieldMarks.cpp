@@ -39,8 +39,9 @@ void curvePath(cairo_t* cr, const Curve& c)
     }
 }
 
-// The edge of a rut or a bank: in shade where it faces the light (the wall
-// turned away from it), caught by the light where it faces away.
+// One rim of a rut, `outward` (+1 or -1) saying which side of the curve is
+// outside the rut: a rim on the light's side shades the rut under it, a rim
+// on the far side is a wall that faces the light and catches it.
 void shadeEdge(cairo_t* cr, const Curve& edge, double outward, double alpha)
 {
     cairo_set_line_width(cr, 0.9);
@@ -60,7 +61,8 @@ void shadeEdge(cairo_t* cr, const Curve& edge, double outward, double alpha)
 }
 
 // The curve pushed sideways by smooth noise along its length, so a path's
-// edge is not drawn with a ruler.
+// edge is not drawn with a ruler. Its points are taken as smoothCurve spaces
+// them by default, 2 pixels apart.
 Curve wobbled(const Curve& c, Xorshift& rng, double amplitude, double wavelength)
 {
     const PeriodicNoise n(std::max(2, static_cast<int>(c.size() * 2.0 / wavelength) + 2), 1, rng);
