@@ -15,11 +15,49 @@ mergeInto(LibraryManager.library, {
     musics: {},
     channelEnds: [],
     music: { source: null, playing: false, wanted: null, fadeTimer: null },
+    // Sounds and music loaded before the context exists, to decode then.
+    pending: [],
 
-    decode: function (table, id, ptr, size, then) {
-      var bytes = HEAPU8.slice(ptr, ptr + size).buffer;
+    // A browser's first audio context can take most of a second to start,
+    // holding the page meanwhile; so the context is made once the title is
+    // on the screen, not before (the music the title asks for starts then).
+    createSoon: function () {
+      requestAnimationFrame(function () {
+        setTimeout(VorthaneMedia.create, 0);
+      });
+    },
+
+    create: function () {
+      var media = VorthaneMedia;
+      if (media.audio || ABORT) return;
+      try {
+        media.audio = new AudioContext();
+      } catch (e) {
+        return;
+      }
+      media.master = media.audio.createGain();
+      media.master.connect(media.audio.destination);
+      media.effectsGain = media.audio.createGain();
+      media.effectsGain.connect(media.master);
+      media.musicGain = media.audio.createGain();
+      media.musicGain.gain.value = 0;
+      media.musicGain.connect(media.master);
+      // The page resumes the context on the first key or click, as browsers
+      // allow sound only after one; tests listen at the gains.
+      Module['vorthaneAudio'] = media;
+      var pending = media.pending;
+      media.pending = [];
+      pending.forEach(function (load) { media.decode(load.table, load.id, load.bytes, load.then); });
+    },
+
+    decode: function (table, id, bytes, then) {
+      var media = VorthaneMedia;
       table[id] = null;
-      VorthaneMedia.audio.decodeAudioData(bytes).then(function (buffer) {
+      if (!media.audio) {
+        media.pending.push({ table: table, id: id, bytes: bytes, then: then });
+        return;
+      }
+      media.audio.decodeAudioData(bytes).then(function (buffer) {
         if (id in table) {
           table[id] = buffer;
           if (then) then();
@@ -54,7 +92,7 @@ mergeInto(LibraryManager.library, {
       var w = m.wanted;
       if (!w) return;
       var buffer = VorthaneMedia.musics[w.id];
-      if (!buffer) return;
+      if (!buffer || !VorthaneMedia.audio) return;
       m.wanted = null;
       var audio = VorthaneMedia.audio;
       var source = audio.createBufferSource();
@@ -98,37 +136,15 @@ mergeInto(LibraryManager.library, {
 
   vorthaneAudioOpen__deps: ['$VorthaneMedia'],
   vorthaneAudioOpen: function () {
-    var media = VorthaneMedia;
-    if (media.audio) return 1;
-    // A page may have made the context while the game was still loading:
-    // making one can take a good part of a second.
-    if (Module['audioContext']) {
-      media.audio = Module['audioContext'];
-    } else {
-      if (typeof AudioContext === 'undefined') return 0;
-      try {
-        media.audio = new AudioContext();
-      } catch (e) {
-        return 0;
-      }
-    }
-    media.master = media.audio.createGain();
-    media.master.connect(media.audio.destination);
-    media.effectsGain = media.audio.createGain();
-    media.effectsGain.connect(media.master);
-    media.musicGain = media.audio.createGain();
-    media.musicGain.gain.value = 0;
-    media.musicGain.connect(media.master);
-    // The page resumes the context on the first key or click, as browsers
-    // allow sound only after one; tests listen at the gains.
-    Module['vorthaneAudio'] = media;
+    if (typeof AudioContext === 'undefined') return 0;
+    if (!VorthaneMedia.audio) VorthaneMedia.createSoon();
     return 1;
   },
 
   vorthaneSoundLoad__deps: ['$VorthaneMedia'],
   vorthaneSoundLoad: function (ptr, size) {
     var id = VorthaneMedia.nextId++;
-    VorthaneMedia.decode(VorthaneMedia.sounds, id, ptr, size, null);
+    VorthaneMedia.decode(VorthaneMedia.sounds, id, HEAPU8.slice(ptr, ptr + size).buffer, null);
     return id;
   },
 
@@ -144,7 +160,7 @@ mergeInto(LibraryManager.library, {
     var audio = media.audio;
     // A sound still decoding, or a page that has not been allowed sound
     // yet, plays nothing rather than a burst later.
-    if (!buffer || audio.state !== 'running') return -1;
+    if (!buffer || !audio || audio.state !== 'running') return -1;
     var now = audio.currentTime;
     var channel = 0;
     while (channel < channels && media.channelEnds[channel] > now) channel++;
@@ -163,6 +179,7 @@ mergeInto(LibraryManager.library, {
   vorthaneSoundsPlaying__deps: ['$VorthaneMedia'],
   vorthaneSoundsPlaying: function () {
     var media = VorthaneMedia;
+    if (!media.audio) return 0;
     var now = media.audio.currentTime;
     var playing = 0;
     for (var i = 0; i < media.channelEnds.length; i++) {
@@ -174,7 +191,8 @@ mergeInto(LibraryManager.library, {
   vorthaneMusicLoad__deps: ['$VorthaneMedia'],
   vorthaneMusicLoad: function (ptr, size) {
     var id = VorthaneMedia.nextId++;
-    VorthaneMedia.decode(VorthaneMedia.musics, id, ptr, size, VorthaneMedia.startWantedMusic);
+    VorthaneMedia.decode(VorthaneMedia.musics, id, HEAPU8.slice(ptr, ptr + size).buffer,
+      VorthaneMedia.startWantedMusic);
     return id;
   },
 
@@ -210,7 +228,7 @@ mergeInto(LibraryManager.library, {
   vorthaneMusicVolume__deps: ['$VorthaneMedia'],
   vorthaneMusicVolume: function (volume) {
     var media = VorthaneMedia;
-    if (!media.music.playing || media.music.fadeTimer !== null) return;
+    if (!media.audio || !media.music.playing || media.music.fadeTimer !== null) return;
     var gain = media.musicGain.gain;
     var now = media.audio.currentTime;
     gain.cancelScheduledValues(now);

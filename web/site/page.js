@@ -94,18 +94,8 @@
     progress.style.width = (share * 100).toFixed(1) + '%';
   }
 
-  // Made now, while the game downloads, rather than when the game opens
-  // its audio: a new context can take a good part of a second to start.
-  var audioContext = null;
-  try {
-    audioContext = typeof AudioContext !== 'undefined' ? new AudioContext() : null;
-  } catch (e) {
-    audioContext = null;
-  }
-
   window.Module = {
     canvas: canvas,
-    audioContext: audioContext,
     // Emscripten reports the data download as "Downloading data... (x/y)".
     setStatus: function (text) {
       var m = /\((\d+)\/(\d+)\)/.exec(text || '');
