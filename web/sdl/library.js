@@ -202,6 +202,8 @@ mergeInto(LibraryManager.library, {
   vorthaneMusicVolume__deps: ['$VorthaneMedia'],
   vorthaneMusicVolume: function (volume) {
     var media = VorthaneMedia;
+    // A fade-in still under way ends at the new volume at once; a fade-out
+    // goes on to silence.
     if (!media.music.playing || media.music.fadeTimer !== null) return;
     var gain = media.musicGain.gain;
     var now = media.audio.currentTime;
