@@ -49,16 +49,23 @@ PadMapping pads;
 PadMeaning padMeaning = PadMeaning::screens;
 Waiting waiting;
 
-// An Alt press held back, and an event read after it that must be looked at
-// before anything else the queue holds.
-bool altHeldBack = false;
-SDL_Event heldAlt{};
+// A modifier's press held back, and an event read after it that must be
+// looked at before anything else the queue holds.
+bool modifierHeldBack = false;
+SDL_Event heldModifier{};
 bool haveReadAhead = false;
 SDL_Event readAhead{};
 
-// Releases whose presses were a comfort's.
+// Releases whose presses were part of a comfort key.
 bool swallowEnterRelease = false;
-bool swallowAltRelease = false;
+SDLKey swallowReleaseOf = SDLK_UNKNOWN;
+
+// The modifiers a comfort key is typed with: Alt for Alt+Enter, Shift for
+// the + of a keyboard that has it above =.
+bool isModifier(SDLKey key)
+{
+    return key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LSHIFT || key == SDLK_RSHIFT;
+}
 
 bool isAlt(SDLKey key)
 {
@@ -133,8 +140,8 @@ bool answeredComfort(const SDL_Event& event)
         }
         return false;
     }
-    if (isAlt(key) && !pressed && swallowAltRelease) {
-        swallowAltRelease = false;
+    if (!pressed && key == swallowReleaseOf) {
+        swallowReleaseOf = SDLK_UNKNOWN;
         return true;
     }
     const Comfort comfort = comfortOf(key);
@@ -188,24 +195,26 @@ int pollPlayerEvent(SDL_Event& event)
         if (!readRaw(raw)) {
             return 0;
         }
-        if (altHeldBack) {
-            altHeldBack = false;
-            if (raw.type == SDL_KEYDOWN && isEnter(raw.key.keysym.sym)) {
-                toggleFullscreen();
-                swallowEnterRelease = true;
-                swallowAltRelease = true;
-                continue;
+        if (modifierHeldBack) {
+            modifierHeldBack = false;
+            const SDLKey modifier = heldModifier.key.keysym.sym;
+            const bool comfortNext =
+                raw.type == SDL_KEYDOWN && (comfortOf(raw.key.keysym.sym) != Comfort::none ||
+                                            (isAlt(modifier) && isEnter(raw.key.keysym.sym)));
+            if (!comfortNext) {
+                // The modifier was a key of its own: it goes first, and what
+                // came after it is looked at next.
+                readAhead = raw;
+                haveReadAhead = true;
+                event = heldModifier;
+                return 1;
             }
-            // The Alt was a key of its own: it goes first, and what came
-            // after it is looked at next.
-            readAhead = raw;
-            haveReadAhead = true;
-            event = heldAlt;
-            return 1;
+            // Part of the comfort key, which is answered below.
+            swallowReleaseOf = modifier;
         }
-        if (raw.type == SDL_KEYDOWN && isAlt(raw.key.keysym.sym)) {
-            heldAlt = raw;
-            altHeldBack = true;
+        if (raw.type == SDL_KEYDOWN && isModifier(raw.key.keysym.sym)) {
+            heldModifier = raw;
+            modifierHeldBack = true;
             continue;
         }
         if (answeredComfort(raw)) {
@@ -251,7 +260,7 @@ void findPads()
 void dropPendingInput()
 {
     waiting.clear();
-    altHeldBack = false;
+    modifierHeldBack = false;
     if (haveReadAhead && (isKey(readAhead) || isPad(readAhead))) {
         haveReadAhead = false;
     }

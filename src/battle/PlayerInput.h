@@ -13,8 +13,9 @@
 //   minus and plus (main keyboard or keypad; = is plus unshifted) step the
 //   volume. Their presses and releases are never passed on, so they are no
 //   "any key" and no key of a wave.
-// - An Alt press is held back until the next event: it vanishes when that
-//   is Enter (full screen), and is passed on before it otherwise.
+// - An Alt or Shift press is held back until the next event: it vanishes
+//   with its release when that is a comfort key typed with it (Alt+Enter, a
+//   + typed with Shift), and is passed on before that event otherwise.
 // - A pad's events become key events (PadMapping); pad events that stand
 //   for no key are skipped.
 // - An exposed window is shown again from the screen surface, and the event

@@ -839,8 +839,8 @@ def scenario_focus_pause(session):
     def shown():
         try:
             return bar_health(game.capture()) is not None
-        except Failure:
-            return False
+        except Exception:
+            return False   # still coming back: no place on the screen yet
     wait_until(shown, 5, what="the window back on the screen")
     time.sleep(0.3)
     check(frozen(game), "the wave went on after the window came back, before any key")
@@ -976,11 +976,17 @@ def scenario_fullscreen(session):
 
     game.key("Return")
     wait_battle(game, probe)
-    panel = probe.panel(0, bar_health(game.capture()))
+    panels = {}
+
+    def shows_panel(picture):
+        health = bar_health(picture)
+        if health is None:
+            return False
+        if health not in panels:
+            panels[health] = probe.panel(0, health)
+        return picture.mismatches(panels[health], VIEW_H, SCREEN_H, limit=0) == 0
     game.key("F11")
-    wait_letterboxed(session, game, factor,
-                     lambda p: p.mismatches(panel, VIEW_H, SCREEN_H, limit=0) == 0,
-                     "the wave in full screen with its panel")
+    wait_letterboxed(session, game, factor, shows_panel, "the wave in full screen with its panel")
     face_right(game)
     first = wait_letterboxed(session, game, factor, lambda p: True, "the wave in full screen")
     game.key_down("Up")
@@ -1023,14 +1029,14 @@ def scenario_fullscreen(session):
     log("fullscreen: Alt+Enter and F11 on the closing screen toggled and did not end the game")
 
 
-@with_session(screen=(1700, 1300))
+@with_session(screen=(1800, 1400))
 def scenario_big_screen(session):
     """On a display at least twice 800x600 the window opens at the largest
     whole scale that fits, sharp; --scale chooses it; the player's own
     SDL12COMPAT_WINDOW_SCALING wins over both."""
     probe = session.probe
     title = probe.title()
-    cases = [((), {}, 2, "a 1700x1300 display"),
+    cases = [((), {}, 2, "an 1800x1400 display"),
              (("--scale", "1"), {}, 1, "--scale 1"),
              (("--scale=2",), {"SDL12COMPAT_WINDOW_SCALING": "1"}, 1,
               "the player's SDL12COMPAT_WINDOW_SCALING=1 over --scale 2")]
@@ -1047,13 +1053,13 @@ def scenario_big_screen(session):
         session.games.remove(game)
 
 
-def recording_peak_after(game, since, wait=0.6):
-    """The loudest sample the disk driver wrote from a little after byte
-    `since` until `wait` seconds later (it writes one buffer ahead)."""
-    time.sleep(wait)
-    buffer_bytes = 4096 * 4
-    peak, _ = recorded_peak(game.recording, since + 2 * buffer_bytes,
-                            os.path.getsize(game.recording))
+def recording_peak(game, settle=0.5, listen=0.5):
+    """The loudest sample the disk driver writes over `listen` seconds,
+    once `settle` seconds have let what it had mixed ahead go by."""
+    time.sleep(settle)
+    start = os.path.getsize(game.recording)
+    time.sleep(listen)
+    peak, _ = recorded_peak(game.recording, start, os.path.getsize(game.recording))
     return peak
 
 
@@ -1064,14 +1070,13 @@ def scenario_volume(session):
     game = session.start(audio="disk", faketime=CALM_TIME)
     game.wait_window()
     game.wait_picture(probe.title(), what="the title screen")
-    time.sleep(2.5)   # the music fades in over two seconds
-    playing = recording_peak_after(game, os.path.getsize(game.recording) - 44100 * 4, 0)
+    playing = recording_peak(game, settle=2.0)   # the music fades in over two seconds
     check(playing > 1000, "no music in the recording at the title (peak %d)" % playing)
     game.key("m")
-    muted = recording_peak_after(game, os.path.getsize(game.recording))
+    muted = recording_peak(game)
     check(muted == 0, "the recording is not silent after M (peak %d)" % muted)
     game.key("m")
-    back = recording_peak_after(game, os.path.getsize(game.recording))
+    back = recording_peak(game)
     check(back > 1000, "the music did not come back after M again (peak %d)" % back)
     log("volume: music peak %d at the title, 0 after M, %d after M again" % (playing, back))
 
@@ -1081,14 +1086,12 @@ def scenario_volume(session):
     game.key("Return")
     wait_battle(game, probe)
     game.key("m")
-    time.sleep(0.3)
-    since = os.path.getsize(game.recording)
     game.key_down("space")
-    muted = recording_peak_after(game, since, 0.8)
+    muted = recording_peak(game, listen=0.8)
     game.key_up("space")
     check(muted == 0, "shots and music heard while muted (peak %d)" % muted)
     game.key("m")
-    back = recording_peak_after(game, os.path.getsize(game.recording))
+    back = recording_peak(game)
     check(back > 1000, "nothing heard after unmuting in the wave (peak %d)" % back)
     log("volume: muted in a wave, firing: peak 0; unmuted: peak %d" % back)
     game.key("Escape")

@@ -1,6 +1,6 @@
 // The window's scale on large displays: the player's environment first,
 // then --scale, then the largest whole multiple of 800x600 the desktop holds
-// twice or more.
+// twice or more with room left for a title bar and panels.
 
 #include "platform/desktop/WindowScale.h"
 
@@ -26,12 +26,16 @@ void PrintTo(const ScaleCase& c, std::ostream* out)
 
 const ScaleCase scaleCases[] = {
     {"OrdinaryDesktopKeepsTheWindow", 1920, 1080, 0, nullptr, 0},
-    {"JustUnderTwiceTallKeepsTheWindow", 1600, 1199, 0, nullptr, 0},
-    {"JustUnderTwiceWideKeepsTheWindow", 1599, 1200, 0, nullptr, 0},
-    {"ExactlyTwiceDoubles", 1600, 1200, 0, nullptr, 2},
-    {"WideDesktopGoesByItsHeight", 3840, 1200, 0, nullptr, 2},
+    {"JustUnderTwiceWideKeepsTheWindow", 1599, 2000, 0, nullptr, 0},
+    {"ExactlyTwiceLeavesNoRoomForTheTitleBar", 1600, 1200, 0, nullptr, 0},
+    {"WuxgaLeavesNoRoomForTheTitleBar", 1920, 1200, 0, nullptr, 0},
+    {"QhdDoubles", 2560, 1440, 0, nullptr, 2},
+    {"TwiceWithATenthToSpareDoubles", 1600, 1333, 0, nullptr, 2},
+    {"JustShortOfATenthToSpareKeepsTheWindow", 1600, 1332, 0, nullptr, 0},
+    {"WideDesktopGoesByItsHeight", 3840, 1440, 0, nullptr, 2},
     {"FourKTriples", 3840, 2160, 0, nullptr, 3},
     {"FiveKIsFourTimes", 5120, 2880, 0, nullptr, 4},
+    {"EightKIsSixTimes", 7680, 4320, 0, nullptr, 6},
     {"TallDesktopGoesByItsWidth", 1700, 4000, 0, nullptr, 2},
     {"SmallDesktopKeepsTheWindow", 1024, 768, 0, nullptr, 0},
     {"UnknownDesktopKeepsTheWindow", 0, 0, 0, nullptr, 0},

@@ -13,8 +13,9 @@ int chooseWindowScale(const WindowScaleFacts& facts)
     if (facts.pictureWidth <= 0 || facts.pictureHeight <= 0) {
         return 0;
     }
+    const int roomBelowTitleBar = facts.desktopHeight - facts.desktopHeight / 10;
     const int fits = std::min(facts.desktopWidth / facts.pictureWidth,
-                              facts.desktopHeight / facts.pictureHeight);
+                              roomBelowTitleBar / facts.pictureHeight);
     // A desktop smaller than twice the picture keeps the window the design
     // opens.
     return fits >= 2 ? fits : 0;

@@ -24,5 +24,8 @@ struct WindowScaleFacts {
 // the environment alone (the window then opens at 800x600). A scaling the
 // player set (even an empty or odd one: sdl12-compat reads it) wins over
 // everything; then --scale; then, on a desktop at least twice 800x600 in
-// both directions, the largest whole multiple of the picture that fits it.
+// both directions, the largest whole multiple of the picture that fits in
+// it with a tenth of its height left over for the window's title bar and
+// the desktop's panels (a window exactly as tall as the desktop would lose
+// its bottom rows or its title bar).
 int chooseWindowScale(const WindowScaleFacts& facts);
