@@ -7,12 +7,13 @@ namespace {
 
 constexpr const char* scaleOption = "--scale";
 
+// %d: largestScale.
 const char* const helpText =
     "Usage: vorthane [--fullscreen] [--scale N]\n"
     "A top-down tank battle in five waves.\n"
     "\n"
     "  --fullscreen  start in full screen (F11 or Alt+Enter toggles it)\n"
-    "  --scale N     open the window N times 800x600 (1 to 8), with sharp pixels\n"
+    "  --scale N     open the window N times 800x600 (1 to %d), with sharp pixels\n"
     "  --help        show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
@@ -42,6 +43,11 @@ bool readScale(const char* text, int& scale)
     return true;
 }
 
+std::string scaleRange()
+{
+    return "a number from 1 to " + std::to_string(largestScale);
+}
+
 CommandLine usageError(const std::string& what)
 {
     CommandLine options;
@@ -65,16 +71,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         } else if (std::strcmp(argument, scaleOption) == 0) {
             const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
             if (!readScale(value, options.scale)) {
-                return usageError(value == nullptr
-                                      ? std::string("--scale needs a number from 1 to 8")
-                                      : "--scale takes a number from 1 to 8, not '" +
-                                            std::string(value) + "'");
+                return usageError(value == nullptr ? "--scale needs " + scaleRange()
+                                                   : "--scale takes " + scaleRange() + ", not '" +
+                                                         std::string(value) + "'");
             }
             ++i;
         } else if (std::strncmp(argument, scaleOption, scaleLength) == 0 &&
                    argument[scaleLength] == '=') {
             if (!readScale(argument + scaleLength + 1, options.scale)) {
-                return usageError("--scale takes a number from 1 to 8, not '" +
+                return usageError("--scale takes " + scaleRange() + ", not '" +
                                   std::string(argument + scaleLength + 1) + "'");
             }
         } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
@@ -97,7 +102,7 @@ int answerCommandLine(const CommandLine& options)
 {
     switch (options.action) {
     case CommandLine::Action::help:
-        std::fputs(helpText, stdout);
+        std::printf(helpText, largestScale);
         return 0;
     case CommandLine::Action::version:
         std::printf("vorthane %s\n", VORTHANE_VERSION);
