@@ -21,6 +21,19 @@ namespace {
 
 std::atomic<bool> musicFinished{false};
 
+PlayerVolume sessionVolume;
+
+// The music's own volume, and every channel's over the effects' own
+// volumes (the mixer multiplies the two), so each effect keeps its share.
+void applyVolume()
+{
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) {
+        return;
+    }
+    Mix_VolumeMusic(heardVolume(musicVolume, sessionVolume));
+    Mix_Volume(-1, heardVolume(MIX_MAX_VOLUME, sessionVolume));
+}
+
 // Runs on the mixer's thread with the mixer locked: record, wake, nothing else.
 void onMusicFinished() noexcept
 {
@@ -78,16 +91,40 @@ int openAudio()
     if (music == nullptr) {
         music = loadMusic(gameFiles::trackerMusic);
     }
-    Mix_VolumeMusic(65);
+    Mix_VolumeMusic(musicVolume);
     if (shotSound != nullptr) {
-        Mix_VolumeChunk(shotSound, 40);
+        Mix_VolumeChunk(shotSound, shotVolume);
     }
     if (explosionSound != nullptr) {
-        Mix_VolumeChunk(explosionSound, 20);
+        Mix_VolumeChunk(explosionSound, explosionVolume);
     }
     musicFinished.store(false);
     Mix_HookMusicFinished(onMusicFinished);
     return 1;
+}
+
+int heardVolume(int designVolume, const PlayerVolume& volume)
+{
+    return volume.muted ? 0 : designVolume * volume.step / volumeSteps;
+}
+
+PlayerVolume playerVolume()
+{
+    return sessionVolume;
+}
+
+void toggleMute()
+{
+    sessionVolume.muted = !sessionVolume.muted;
+    applyVolume();
+}
+
+void changeVolume(int steps)
+{
+    const int step = sessionVolume.step + steps;
+    sessionVolume.step = step < 0 ? 0 : (step > volumeSteps ? volumeSteps : step);
+    sessionVolume.muted = false;
+    applyVolume();
 }
 
 void startMusic()

@@ -18,6 +18,34 @@ extern Mix_Music* music;
 // for events; it carries nothing and means nothing else.
 constexpr int musicFinishedEvent = SDL_USEREVENT;
 
+// The design's mix on the mixer's 0-128 scale.
+inline constexpr int musicVolume = 65;
+inline constexpr int shotVolume = 40;
+inline constexpr int explosionVolume = 20;
+
+// The player's volume for the session, over the design's mix: full (the
+// start) is the design's own volumes; each step down takes the same share
+// off the music and the effects alike, so their balance stays the design's.
+// Nothing is kept after the program ends.
+inline constexpr int volumeSteps = 8;
+struct PlayerVolume {
+    int step = volumeSteps;
+    bool muted = false;
+};
+
+// The volume heard for a sound the design plays at `designVolume`.
+int heardVolume(int designVolume, const PlayerVolume& volume);
+
+// The session's setting.
+PlayerVolume playerVolume();
+
+// Mutes, or unmutes to the step set before, the music and the effects.
+void toggleMute();
+
+// Moves the setting by `steps` (kept from 0 to full) and unmutes. The
+// setting changes even without an audio device, where it is heard nowhere.
+void changeVolume(int steps);
+
 // Opens the audio device and loads the two effects and the music ("snd/myMusic"
 // first, else "snd/oranges.xm"). Returns 1 when the device is open, whatever
 // files were missing; 0 (after printing "Unable to open audio! Forging ahead

@@ -5,6 +5,7 @@
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/KeyWait.h"
+#include "battle/PlayerInput.h"
 #include "platform/Host.h"
 
 #include <cassert>
@@ -143,7 +144,7 @@ void Battle::teardown()
 
 std::int32_t Battle::step()
 {
-    if (SDL_PollEvent(&event) != 0) {
+    if (pollPlayerEvent(event) != 0) {
         if (event.type == SDL_QUIT) {
             over = true;
             return 0;

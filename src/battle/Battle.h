@@ -43,7 +43,9 @@ public:
 
     // One frame. Returns 0 when the player quit (Escape or closing the
     // window), before anything moved; 1 otherwise. Sets `over` when the wave
-    // has ended in any way.
+    // has ended in any way. Its one event is read through pollPlayerEvent
+    // (battle/PlayerInput.h): a pad's buttons come as their keys, and the
+    // full screen and volume keys are answered there and never reach it.
     std::int32_t step();
 
     std::int32_t enemiesLeft() const;

@@ -1,6 +1,7 @@
 #include "battle/KeyWait.h"
 
 #include "assets/Audio.h"
+#include "battle/PlayerInput.h"
 #include "platform/Host.h"
 
 namespace {
@@ -16,10 +17,12 @@ constexpr Uint32 pollMilliseconds = 30;
 
 void waitForKey(SDL_Event& event, const std::function<void(SDLKey)>& onRelease)
 {
+    // Every wait is a moment when a pad plugged in since can be found.
+    findPads();
     while (event.type != SDL_KEYDOWN) {
         endIfSignalled();
         serviceMusic();
-        if (SDL_PollEvent(&event) == 0) {
+        if (pollPlayerEvent(event) == 0) {
             event.type = SDL_NOEVENT;
             SDL_Delay(pollMilliseconds);
             continue;

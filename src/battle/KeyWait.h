@@ -4,6 +4,10 @@
 
 #include <functional>
 
+// Events are read through pollPlayerEvent (battle/PlayerInput.h), so the
+// comfort keys are answered here and are no key press, and a pad's buttons
+// are keys; the pads are listed anew as the wait begins.
+//
 // Returns once the event record holds a key press: at once if it already does,
 // otherwise after the next press of a key other than Escape. A quit event or
 // an Escape press read here ends the program with status 1, and so does a

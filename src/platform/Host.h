@@ -10,18 +10,40 @@
 #include <chrono>
 #include <cstdint>
 
-// Before SDL starts: settings SDL reads from the environment and the
-// desktop's protection against termination signals.
-void prepareHost();
+// How the player asked for the window (on the command line), beside the
+// size of the picture the game draws in it.
+struct WindowRequest {
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    bool fullscreen = false;
+    // The window's whole-number scale; 0 lets the host decide.
+    int scale = 0;
+};
+
+// Before SDL starts: settings SDL reads from the environment (on the
+// desktop: nearest scaling and pads in one fixed layout, unless the player
+// set them otherwise) and the desktop's protection against termination
+// signals. Keeps the request for the two calls below.
+void prepareHost(const WindowRequest& request);
 
 // Right after SDL has started. On the desktop: bounds the program's exit
-// time, and refuses an invisible display ("Unable to init SDL: no display
-// ..." and status 1).
+// time, refuses an invisible display ("Unable to init SDL: no display ..."
+// and status 1), and chooses the window's scale for a large display
+// (platform/desktop/WindowScale.h).
 void hostStarted();
 
 // Once the window is open. On the desktop: a lost display connection ends
-// the program at once with status 1 and one line on standard error.
+// the program at once with status 1 and one line on standard error; the
+// window goes to full screen when the request asked for it.
 void hostWindowOpened();
+
+// Switches between the window and full screen and shows the whole screen
+// surface again, so no picture of the other size is left behind. The game
+// goes on as it was: nothing it draws changes. The desktop keeps the 4:3
+// picture whole on a full screen of another shape (black bars) without
+// changing the display's mode. In the browser the page does it itself, as
+// full screen needs the player's own gesture there: this does nothing.
+void toggleFullscreen();
 
 // On the desktop, when a termination signal has arrived: shuts SDL down and
 // ends the program by that same signal. Every wait and loop calls it, so the

@@ -6,8 +6,10 @@
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
 #include "battle/KeyWait.h"
+#include "battle/PlayerInput.h"
 #include "platform/FramePacer.h"
 #include "platform/Host.h"
+#include "shell/CommandLine.h"
 #include "shell/RankTitle.h"
 #include "text/Font.h"
 
@@ -60,27 +62,22 @@ void holdFor(Uint32 milliseconds)
 // still honoured at once, or a window closed that early would stay open.
 void firstPoll(SDL_Event& event)
 {
-    SDL_PollEvent(&event);
+    pollPlayerEvent(event);
     if (event.type == SDL_QUIT) {
         endProgram(1);
     }
 }
 
-// Removes the key events queued so far and leaves every other event (a close
-// request above all) where it is.
-void dropPendingKeys()
-{
-    SDL_PumpEvents();
-    SDL_Event keys[16];
-    while (SDL_PeepEvents(keys, 16, SDL_GETEVENT, SDL_KEYDOWNMASK | SDL_KEYUPMASK) > 0) {
-    }
-}
-
 } // namespace
 
-SDL_Surface* startUp()
+SDL_Surface* startUp(const CommandLine& options)
 {
-    prepareHost();
+    WindowRequest window;
+    window.pictureWidth = screenWidth;
+    window.pictureHeight = screenHeight;
+    window.fullscreen = options.fullscreen;
+    window.scale = options.scale;
+    prepareHost(window);
     // SDL over SDL2 refuses the whole start when no audio driver can run;
     // the game is still worth playing in silence, so try video alone.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
@@ -104,6 +101,11 @@ SDL_Surface* startUp()
     return screen;
 }
 
+SDL_Surface* startUp()
+{
+    return startUp(CommandLine{});
+}
+
 std::unique_ptr<Font> showTitle(SDL_Surface* screen)
 {
     const SurfacePtr title(loadImage(gameFiles::title));
@@ -123,6 +125,7 @@ std::unique_ptr<Font> showTitle(SDL_Surface* screen)
 bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePacer& pacer,
               const std::function<void(Battle&)>& beforeStep)
 {
+    setPadMeaning(PadMeaning::battle);
     enemyCount = firstWave;
     battle.startWave();
     waveStartSeconds = SDL_GetTicks() / 1000;
@@ -159,6 +162,7 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
 
 void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, bool quitRequested)
 {
+    setPadMeaning(PadMeaning::screens);
     Mix_FadeOutMusic(1000);
     if (!quitRequested) {
         const SurfacePtr outcome(
@@ -168,7 +172,7 @@ void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, boo
         holdFor(outcomeMilliseconds);
         // A player still firing when the battle ends would otherwise end
         // the program with the first key of the score screen, unseen.
-        dropPendingKeys();
+        dropPendingInput();
     }
 
     fillScreen(screen, 0);
@@ -187,9 +191,9 @@ void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, boo
     waitForKey(event);
 }
 
-int runGame()
+int runGame(const CommandLine& options)
 {
-    SDL_Surface* screen = startUp();
+    SDL_Surface* screen = startUp(options);
     const std::unique_ptr<Font> titleFont = showTitle(screen);
 
     const SurfacePtr plate(loadImage(gameFiles::steelPlate));

@@ -8,6 +8,7 @@
 class Battle;
 class Font;
 class FramePacer;
+struct CommandLine;
 
 extern int screenWidth;
 extern int screenHeight;
@@ -16,8 +17,11 @@ extern int screenDepth;
 // The battlefield is shown above a strip of this height, whatever the plate's.
 inline constexpr int panelStrip = 60;
 
-// Starts video (and audio when it can), opens the window and starts the
-// music. Ends the program with status 1 when video cannot start.
+// Starts video (and audio when it can), opens the window (scaled or in full
+// screen as the options ask) and starts the music. Ends the program with
+// status 1 when video cannot start.
+// Without options: the window the design opens, as the tools use it.
+SDL_Surface* startUp(const CommandLine& options);
 SDL_Surface* startUp();
 
 // Shows the title picture with its prompt and waits for a key. A first event
@@ -38,4 +42,4 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
 void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, bool quitRequested);
 
 // The whole run from start-up to the closing key; returns the exit status.
-int runGame();
+int runGame(const CommandLine& options);

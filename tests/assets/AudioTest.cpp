@@ -260,3 +260,94 @@ TEST_F(AudioChild, NoDeviceSaysSoOnceAndLoadsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The player's volume over the design's mix: full is the design's own, each
+// step takes an eighth off music and effects alike, mute is silence.
+TEST(PlayerVolumeTest, ScalesTheDesignsVolumes)
+{
+    struct Case {
+        PlayerVolume volume;
+        int music;   // of the design's 65
+        int channel; // of the mixer's 128, over the effects' own 40 and 20
+    };
+    const Case cases[] = {
+        {{volumeSteps, false}, 65, 128},
+        {{7, false}, 56, 112},
+        {{4, false}, 32, 64},
+        {{1, false}, 8, 16},
+        {{0, false}, 0, 0},
+        {{volumeSteps, true}, 0, 0},
+        {{3, true}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(heardVolume(musicVolume, c.volume), c.music)
+            << c.volume.step << (c.volume.muted ? " muted" : "");
+        EXPECT_EQ(heardVolume(MIX_MAX_VOLUME, c.volume), c.channel)
+            << c.volume.step << (c.volume.muted ? " muted" : "");
+    }
+}
+
+// What the mixer is set to after each change, and the setting itself.
+void changeTheVolume(bool withDevice)
+{
+    if (withDevice) {
+        useDummyAudio();
+    } else {
+        setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    }
+    child_process::limitRunTime();
+    prepareChild({gameFiles::shotSound, gameFiles::ownMusic});
+    std::string report = "open " + std::to_string(openAudio());
+    const auto look = [&report, withDevice](const char* what) {
+        const PlayerVolume volume = playerVolume();
+        report += std::string(", ") + what + " step " + std::to_string(volume.step) +
+                  (volume.muted ? " muted" : "") + " music " + std::to_string(Mix_VolumeMusic(-1));
+        // The mixer divides by its channel count, which is 0 until it opens.
+        if (withDevice) {
+            report += " channels " + std::to_string(Mix_Volume(-1, -1)) + " shot " +
+                      std::to_string(Mix_VolumeChunk(shotSound, -1));
+        }
+    };
+    changeVolume(-1);
+    look("down");
+    changeVolume(-10);
+    look("floor");
+    changeVolume(3);
+    look("up");
+    toggleMute();
+    look("mute");
+    toggleMute();
+    look("unmute");
+    toggleMute();
+    changeVolume(1);
+    look("up unmutes");
+    changeVolume(10);
+    look("ceiling");
+    child_process::finishChild(report);
+}
+
+TEST_F(AudioChild, VolumeKeysSetMusicAndChannelsTogether)
+{
+    EXPECT_EXIT(changeTheVolume(true), testing::ExitedWithCode(0),
+                exactly("open 1, down step 7 music 56 channels 112 shot 40, "
+                        "floor step 0 music 0 channels 0 shot 40, "
+                        "up step 3 music 24 channels 48 shot 40, "
+                        "mute step 3 muted music 0 channels 0 shot 40, "
+                        "unmute step 3 music 24 channels 48 shot 40, "
+                        "up unmutes step 4 music 32 channels 64 shot 40, "
+                        "ceiling step 8 music 65 channels 128 shot 40"));
+}
+
+TEST_F(AudioChild, VolumeKeysWithoutADeviceChangeOnlyTheSetting)
+{
+    // The mixer's own music volume (its full 128, never set) stays.
+    EXPECT_EXIT(changeTheVolume(false), testing::ExitedWithCode(0),
+                exactly("open 0, down step 7 music 128, floor step 0 music 128, "
+                        "up step 3 music 128, mute step 3 muted music 128, "
+                        "unmute step 3 music 128, up unmutes step 4 music 128, "
+                        "ceiling step 8 music 128"));
+}
+
+} // namespace

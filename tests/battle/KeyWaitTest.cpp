@@ -53,6 +53,20 @@ void runWait(const WaitCase& wait)
 
 const SDL_Event noEvent = plainEvent(SDL_NOEVENT);
 
+SDL_Event withAlt(SDL_Event event)
+{
+    event.key.keysym.mod = KMOD_LALT;
+    return event;
+}
+
+SDL_Event padButton(Uint8 button)
+{
+    SDL_Event event = plainEvent(SDL_JOYBUTTONDOWN);
+    event.jbutton.button = button;
+    event.jbutton.state = SDL_PRESSED;
+    return event;
+}
+
 const WaitCase waitCases[] = {
     {"KeyAlreadyHeldReturnsAtOnce", keyEvent(SDL_KEYDOWN, SDLK_a),
      {keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}, 0, "returned holding type 2 key 97, queue [2:27]"},
@@ -85,6 +99,19 @@ const WaitCase waitCases[] = {
      0, "returned holding type 2 key 103, queue []"},
     {"MusicWakeUpThenEscapeStillEnds", noEvent,
      {plainEvent(musicFinishedEvent), keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}, 1, ""},
+    // The keys around the game are no key of the screens: F11 on the title
+    // gives full screen, not the battle.
+    {"FullScreenAndVolumeKeysAreNoKeyPress", noEvent,
+     {keyEvent(SDL_KEYDOWN, SDLK_F11), keyEvent(SDL_KEYUP, SDLK_F11),
+      keyEvent(SDL_KEYDOWN, SDLK_LALT), withAlt(keyEvent(SDL_KEYDOWN, SDLK_RETURN)),
+      withAlt(keyEvent(SDL_KEYUP, SDLK_RETURN)), keyEvent(SDL_KEYUP, SDLK_LALT),
+      keyEvent(SDL_KEYDOWN, SDLK_m), keyEvent(SDL_KEYDOWN, SDLK_MINUS),
+      keyEvent(SDL_KEYDOWN, SDLK_KP_PLUS), keyEvent(SDL_KEYDOWN, SDLK_h)},
+     0, "returned holding type 2 key 104, queue []"},
+    // On the screens every pad button is any key, Back too (no Escape).
+    {"PadButtonIsAnyKey", noEvent,
+     {padButton(4), keyEvent(SDL_KEYDOWN, SDLK_i)}, 0,
+     "returned holding type 2 key 13, queue [2:105]"},
 };
 
 class KeyWait : public testing::TestWithParam<WaitCase> {

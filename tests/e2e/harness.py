@@ -105,6 +105,47 @@ class Picture:
             f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
             f.write(chunk(b"IEND", b""))
 
+    def crop(self, x0, y0, width, height):
+        stride = self.width * 3
+        rgb = bytearray()
+        for y in range(y0, y0 + height):
+            rgb += self.rgb[y * stride + x0 * 3:y * stride + (x0 + width) * 3]
+        return Picture(width, height, rgb)
+
+    def unscale(self, x0, y0, factor, width=SCREEN_W, height=SCREEN_H):
+        """The picture shown `factor` times larger with its top-left corner
+        at (x0, y0), one pixel per square, and how many of its rows are not
+        shown as whole squares of one colour (0 when scaled sharp)."""
+        stride = self.width * 3
+        span = width * factor * 3
+        rgb = bytearray(width * height * 3)
+        blurred = 0
+        for y in range(height):
+            top = (y0 + y * factor) * stride + x0 * 3
+            first = self.rgb[top:top + span]
+            line = bytearray(width * 3)
+            for c in range(3):
+                line[c::3] = first[c::3 * factor]
+            rgb[y * width * 3:(y + 1) * width * 3] = line
+            squares = bytearray(span)
+            for k in range(factor):
+                for c in range(3):
+                    squares[k * 3 + c::3 * factor] = line[c::3]
+            for dy in range(factor):
+                row = top + dy * stride
+                if self.rgb[row:row + span] != squares:
+                    blurred += 1
+                    break
+        return Picture(width, height, rgb), blurred
+
+    def dark(self, x0, y0, width, height):
+        """True when every pixel of the area is black."""
+        stride = self.width * 3
+        for y in range(y0, y0 + height):
+            if any(self.rgb[y * stride + x0 * 3:y * stride + (x0 + width) * 3]):
+                return False
+        return True
+
     def rows(self, top, bottom):
         stride = self.width * 3
         return self.rgb[top * stride:bottom * stride]
@@ -218,10 +259,11 @@ class Probe:
 
 
 class XServer:
-    def __init__(self):
+    def __init__(self, size=(1024, 768)):
+        self.size = size
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
              "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=_die_with_parent)
@@ -237,8 +279,42 @@ class XServer:
         self.name = ":" + number.decode().strip()
         self.x = xdisplay.Display(self.name)
         self.root = self.x.screen().root
+        self.window_manager = None
+
+    def start_window_manager(self):
+        """Openbox on this display: what minimises, activates and fills the
+        screen when asked (EWMH), as a player's desktop does."""
+        env = dict(os.environ, DISPLAY=self.name)
+        self.window_manager = subprocess.Popen(
+            ["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+        check_atom = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+
+        def running():
+            check(self.window_manager.poll() is None, "openbox ended at start")
+            prop = self.root.get_full_property(check_atom, X.AnyPropertyType)
+            return prop is not None and len(prop.value) > 0
+        wait_until(running, 10, step=0.05, what="the window manager")
+
+    def capture_root(self):
+        """The whole screen as the X server shows it."""
+        w, h = self.size
+        image = self.root.get_image(0, 0, w, h, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        rgb = bytearray(w * h * 3)
+        rgb[0::3] = data[2::4]
+        rgb[1::3] = data[1::4]
+        rgb[2::3] = data[0::4]
+        return Picture(w, h, rgb)
 
     def stop(self):
+        if self.window_manager is not None and self.window_manager.poll() is None:
+            self.window_manager.terminate()
+            try:
+                self.window_manager.wait(5)
+            except subprocess.TimeoutExpired:
+                self.window_manager.kill()
+                self.window_manager.wait()
         try:
             self.x.close()
         except Exception:
@@ -256,7 +332,7 @@ class Game:
     """One run of the game in its own copy of the game folder."""
 
     def __init__(self, session, remove=(), audio="dummy", faketime=None, env=None,
-                 name="game", stdout_closed=False):
+                 name="game", stdout_closed=False, args=()):
         self.session = session
         self.folder = os.path.join(session.scratch, name)
         self._copy_game(remove)
@@ -296,7 +372,8 @@ class Game:
                 read_end, write_end = os.pipe()
                 os.close(read_end)
                 out = os.fdopen(write_end, "wb")
-            self.process = subprocess.Popen(["./vorthane"], cwd=self.folder, env=environment,
+            self.process = subprocess.Popen(["./vorthane"] + list(args), cwd=self.folder,
+                                            env=environment,
                                             stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                             preexec_fn=_die_with_parent)
             if stdout_closed:
@@ -470,11 +547,14 @@ class Game:
 class Session:
     """An X server of its own, a scratch folder and the probe, for one test."""
 
-    def __init__(self, game_dir, probe_path, software_present=True):
+    def __init__(self, game_dir, probe_path, software_present=True, screen=(1024, 768),
+                 window_manager=False):
         self.game_dir = os.path.abspath(game_dir)
         self.scratch = tempfile.mkdtemp(prefix="vorthane-e2e-")
         self.software_present = software_present
-        self.server = XServer()
+        self.server = XServer(screen)
+        if window_manager:
+            self.server.start_window_manager()
         self.probe = Probe(probe_path, self.game_dir, self.scratch)
         self.games = []
         self.started = 0
@@ -514,6 +594,26 @@ class Session:
         if result.returncode != 0 and not allow_failure:
             raise Failure("xdotool %s failed: %s" % (" ".join(args), result.stderr))
         return result.stdout
+
+    def wmctrl(self, *args):
+        env = dict(os.environ, DISPLAY=self.server.name)
+        result = subprocess.run(["wmctrl"] + list(args), env=env, capture_output=True,
+                                text=True, timeout=10)
+        if result.returncode != 0:
+            raise Failure("wmctrl %s failed: %s" % (" ".join(args), result.stderr))
+
+    def other_window(self, name="Another program"):
+        """A plain window of another program, mapped and left to the window
+        manager, to take the focus away from the game."""
+        x = self.server.x
+        screen = x.screen()
+        window = self.server.root.create_window(
+            50, 50, 300, 200, 0, screen.root_depth, X.InputOutput, X.CopyFromParent,
+            background_pixel=screen.white_pixel, event_mask=X.ExposureMask)
+        window.set_wm_name(name)
+        window.map()
+        x.sync()
+        return window
 
     def move_pointer(self, x, y):
         self.xdotool("mousemove", str(x), str(y))

@@ -602,6 +602,10 @@ def scenario_missing_data(session):
 def scenario_no_audio(session):
     """An audio driver that does not exist: one message, the same game."""
     game = session.start(audio="nosuchdriver", faketime=CALM_TIME)
+    # The volume keys do nothing there, and are no key of the title.
+    wait_title(game, session.probe)
+    for name in ("m", "minus", "plus"):
+        game.key(name)
     play_through(game, session.probe)
     check(game.stdout() == AUDIO_MESSAGE, "standard output %r, expected %r once"
           % (game.stdout(), AUDIO_MESSAGE))
@@ -790,6 +794,312 @@ def scenario_outcome_keys(session):
         "screen (score %d, %s) waited for its own key" % (score, rank))
 
 
+# ---------------------------------------------------------------------------
+# The comforts around the game: focus, full screen, large displays, volume
+
+
+def with_session(**options):
+    """The X server a scenario needs (a window manager, a screen size)."""
+    def mark(scenario):
+        scenario.session_options = options
+        return scenario
+    return mark
+
+
+def frozen(game, seconds=0.7):
+    """True when the window shows the same picture over `seconds`."""
+    first = game.capture()
+    time.sleep(seconds)
+    return game.capture().rgb == first.rgb
+
+
+def activate(session, window):
+    session.wmctrl("-i", "-a", "0x%x" % window)
+
+
+@with_session(window_manager=True)
+def scenario_focus_pause(session):
+    """Minimising the window, or another window taking the focus, pauses a
+    wave as the Pause key does: nothing moves and nothing hurts the tank
+    until a key; Escape then ends the game at once, as in the pause."""
+    probe = session.probe
+
+    # A battle whose enemies destroy the idle tank in about 11 seconds: the
+    # window minimised for longer than that must find it unharmed.
+    game = session.start(faketime=DEFEAT_TIME, remove=music_files(session.game_dir))
+    start_battle(game, probe)
+    time.sleep(1.0)
+    before = game.capture()
+    health = bar_health(before)
+    session.xdotool("windowminimize", str(game.window))
+    away = 14.0
+    time.sleep(away)
+    check(game.running(), "the game ended while minimised")
+    activate(session, game.window)
+    def shown():
+        try:
+            return bar_health(game.capture()) is not None
+        except Exception:
+            return False   # still coming back: no place on the screen yet
+    wait_until(shown, 5, what="the window back on the screen")
+    time.sleep(0.3)
+    check(frozen(game), "the wave went on after the window came back, before any key")
+    back = game.capture()
+    check(bar_health(back) == health,
+          "the tank's health went from %s to %s while the window was minimised"
+          % (health, bar_health(back)))
+    log("focus: minimised for %.0f s in a battle that destroys an idle tank in about 11 s: "
+        "health %s before and after" % (away, health))
+    game.key("a")
+    lose = probe.picture(game_files().lose)
+    game.wait_picture(lose, timeout=DEFEAT_LIMIT, what="the defeat picture once a key went on")
+    log("focus: a key went on, and the same battle then destroyed the idle tank")
+    read_closing(game, probe, timeout=6)
+    game.key("Return")
+    expect_exit(game, 0)
+
+    # Another window takes the focus: paused; back and a key goes on.
+    game = session.start(faketime=CALM_TIME, remove=music_files(session.game_dir))
+    start_battle(game, probe)
+    face_right(game)
+    other = session.other_window()
+    activate(session, other.id)
+    time.sleep(0.5)
+    check(frozen(game), "the wave went on with the focus on another window")
+    activate(session, game.window)
+    time.sleep(0.3)
+    check(frozen(game), "the wave went on once the window had the focus back, before any key")
+    game.key("a")
+    time.sleep(0.2)
+    x0, _ = view_position(game, probe)
+    game.key_down("Up")
+    time.sleep(0.5)
+    game.key_up("Up")
+    time.sleep(0.2)
+    x1, _ = view_position(game, probe)
+    check(x1 > x0, "the tank did not drive after a key ended the pause (view x %d, %d)" % (x0, x1))
+    log("focus: another window took the focus: the picture held still; a key went on (view x "
+        "%d -> %d)" % (x0, x1))
+
+    # It is the design's pause: Escape there ends the game at once.
+    activate(session, other.id)
+    time.sleep(0.5)
+    activate(session, game.window)
+    time.sleep(0.3)
+    game.key("Escape")
+    took = expect_exit(game, 1, timeout=EXIT_LIMIT + 2, what="Escape in the pause the focus made")
+    log("focus: Escape in that pause ended the game with status 1 in %.2f s" % took)
+
+
+def scaled_title(probe, factor):
+    """The title as a window `factor` times larger must show it."""
+    title = probe.title()
+    stride = title.width * 3
+    rgb = bytearray()
+    for y in range(title.height):
+        line = title.rgb[y * stride:(y + 1) * stride]
+        wide = bytearray(len(line) * factor)
+        for k in range(factor):
+            for c in range(3):
+                wide[k * 3 + c::3 * factor] = line[c::3]
+        rgb += bytes(wide) * factor
+    return type(title)(title.width * factor, title.height * factor, rgb)
+
+
+def letterboxed(session, factor):
+    """The screen in full screen: the 800x600 picture it shows `factor`
+    times larger in the middle, with how many of its rows are not sharp
+    squares; None while the screen does not show it so (bars not black)."""
+    w, h = session.server.size
+    x0 = (w - SCREEN_W * factor) // 2
+    y0 = (h - SCREEN_H * factor) // 2
+    shot = session.server.capture_root()
+    bars = [(0, 0, x0, h), (x0 + SCREEN_W * factor, 0, w - x0 - SCREEN_W * factor, h),
+            (0, 0, w, y0), (0, y0 + SCREEN_H * factor, w, h - y0 - SCREEN_H * factor)]
+    if not all(shot.dark(*bar) for bar in bars if bar[2] > 0 and bar[3] > 0):
+        return None
+    return shot.unscale(x0, y0, factor)
+
+
+def wait_letterboxed(session, game, factor, matches, what):
+    """Waits for full screen showing a picture that `matches` accepts."""
+    last = {}
+
+    def shown():
+        check(game.running(), "the game ended waiting for %s; stderr: %s" % (what, game.stderr()))
+        x, y, w, h = game.geometry()
+        if (w, h) != session.server.size:
+            return False
+        found = letterboxed(session, factor)
+        if found is None:
+            return False
+        last["picture"], last["blurred"] = found
+        return matches(found[0])
+    try:
+        wait_until(shown, 10, step=0.1, what=what)
+    except Failure:
+        if "picture" in last:
+            last["picture"].write_png(os.path.join(session.scratch, "last-unscaled.png"))
+        raise
+    check(last["blurred"] == 0, "%s: %d rows of the picture are not sharp" % (what, last["blurred"]))
+    return last["picture"]
+
+
+def wait_windowed(game, what):
+    def back():
+        x, y, w, h = game.geometry()
+        return (w, h) == (SCREEN_W, SCREEN_H)
+    wait_until(back, 10, what=what)
+
+
+@with_session(window_manager=True, screen=(1800, 1200))
+def scenario_fullscreen(session):
+    """F11 and Alt+Enter fill the screen with the picture letterboxed and
+    sharp, and bring the 800x600 window back, on the title, in a wave, in
+    the pause and on the closing screen; none of them is a key of the game."""
+    probe = session.probe
+    title = probe.title()
+    factor = 2   # 1800x1200 holds 800x600 twice, with bars left and right
+    game = session.start(faketime=CALM_TIME, remove=music_files(session.game_dir))
+    game.wait_window()
+    game.wait_picture(title, what="the title screen")
+
+    game.key("F11")
+    wait_letterboxed(session, game, factor, lambda p: p.rgb == title.rgb,
+                     "the title in full screen, twice as large, with black bars")
+    game.key("F11")
+    wait_windowed(game, "the 800x600 window after F11 again")
+    game.wait_picture(title, what="the title in the window again")
+    log("fullscreen: F11 on the title filled the 1800x1200 screen with the title at 1600x1200 "
+        "between black bars, every pixel a sharp 2x2 square; F11 again brought back the "
+        "800x600 window; the title stayed")
+
+    game.key("Return")
+    wait_battle(game, probe)
+    panels = {}
+
+    def shows_panel(picture):
+        health = bar_health(picture)
+        if health is None:
+            return False
+        if health not in panels:
+            panels[health] = probe.panel(0, health)
+        return picture.mismatches(panels[health], VIEW_H, SCREEN_H, limit=0) == 0
+    game.key("F11")
+    wait_letterboxed(session, game, factor, shows_panel, "the wave in full screen with its panel")
+    face_right(game)
+    first = wait_letterboxed(session, game, factor, lambda p: True, "the wave in full screen")
+    game.key_down("Up")
+    time.sleep(0.6)
+    game.key_up("Up")
+    time.sleep(0.3)
+    moved = wait_letterboxed(session, game, factor, lambda p: True, "the wave in full screen")
+    check(moved.mismatches(first, 0, VIEW_H, limit=1000) > 1000,
+          "the wave did not go on in full screen")
+
+    # The pause: each toggle shows the paused frame whole, nothing stale.
+    game.key("Pause")
+    time.sleep(0.4)
+    paused = wait_letterboxed(session, game, factor, lambda p: True, "the pause in full screen")
+    game.key("F11")
+    wait_windowed(game, "the window after F11 in the pause")
+    game.wait_picture(paused, what="the paused frame in the window, whole")
+    game.key("alt+Return")
+    wait_letterboxed(session, game, factor, lambda p: p.rgb == paused.rgb,
+                     "the paused frame in full screen after Alt+Enter")
+    check(frozen(game), "Alt+Enter ended the pause")
+    game.key("alt+Return")
+    wait_windowed(game, "the window after Alt+Enter in the pause")
+    game.wait_picture(paused, what="the paused frame in the window again")
+    log("fullscreen: in a wave the picture and its panel filled the screen and the tank drove "
+        "on; in the pause F11 and Alt+Enter each showed the same paused frame whole")
+
+    game.key("a")
+    game.key("Escape")
+    read_closing(game, probe)
+    game.key("alt+Return")
+    closing = wait_letterboxed(session, game, factor, lambda p: True,
+                               "the closing screen in full screen")
+    check(game.running(), "Alt+Enter on the closing screen ended the game")
+    game.key("F11")
+    wait_windowed(game, "the window on the closing screen")
+    game.wait_picture(closing, what="the closing screen in the window")
+    game.key("Return")
+    expect_exit(game, 0)
+    log("fullscreen: Alt+Enter and F11 on the closing screen toggled and did not end the game")
+
+
+@with_session(screen=(1800, 1400))
+def scenario_big_screen(session):
+    """On a display at least twice 800x600 the window opens at the largest
+    whole scale that fits, sharp; --scale chooses it; the player's own
+    SDL12COMPAT_WINDOW_SCALING wins over both."""
+    probe = session.probe
+    title = probe.title()
+    cases = [((), {}, 2, "an 1800x1400 display"),
+             (("--scale", "1"), {}, 1, "--scale 1"),
+             (("--scale=2",), {"SDL12COMPAT_WINDOW_SCALING": "1"}, 1,
+              "the player's SDL12COMPAT_WINDOW_SCALING=1 over --scale 2")]
+    for args, env, factor, what in cases:
+        game = session.start(faketime=CALM_TIME, args=args, env=env,
+                             remove=music_files(session.game_dir))
+        game.wait_window()
+        expected = title if factor == 1 else scaled_title(probe, factor)
+        game.wait_picture(expected, what="the title at %d times its size (%s)" % (factor, what))
+        x, y, w, h = game.geometry()
+        log("big screen: %s: window %dx%d, the title sharp at %d times" % (what, w, h, factor))
+        game.request_close()
+        expect_exit(game, 1)
+        session.games.remove(game)
+
+
+def recording_peak(game, settle=0.5, listen=0.5):
+    """The loudest sample the disk driver writes over `listen` seconds,
+    once `settle` seconds have let what it had mixed ahead go by."""
+    time.sleep(settle)
+    start = os.path.getsize(game.recording)
+    time.sleep(listen)
+    peak, _ = recorded_peak(game.recording, start, os.path.getsize(game.recording))
+    return peak
+
+
+def scenario_volume(session):
+    """M silences the music and the shots in the recording the audio driver
+    writes, and M again brings them back; the keys are no key of the game."""
+    probe = session.probe
+    game = session.start(audio="disk", faketime=CALM_TIME)
+    game.wait_window()
+    game.wait_picture(probe.title(), what="the title screen")
+    playing = recording_peak(game, settle=2.0)   # the music fades in over two seconds
+    check(playing > 1000, "no music in the recording at the title (peak %d)" % playing)
+    game.key("m")
+    muted = recording_peak(game)
+    check(muted == 0, "the recording is not silent after M (peak %d)" % muted)
+    game.key("m")
+    back = recording_peak(game)
+    check(back > 1000, "the music did not come back after M again (peak %d)" % back)
+    log("volume: music peak %d at the title, 0 after M, %d after M again" % (playing, back))
+
+    for name in ("minus", "KP_Subtract", "plus", "KP_Add"):
+        game.key(name)
+    game.wait_picture(probe.title(), what="the title, still, after the volume keys")
+    game.key("Return")
+    wait_battle(game, probe)
+    game.key("m")
+    game.key_down("space")
+    muted = recording_peak(game, listen=0.8)
+    game.key_up("space")
+    check(muted == 0, "shots and music heard while muted (peak %d)" % muted)
+    game.key("m")
+    back = recording_peak(game)
+    check(back > 1000, "nothing heard after unmuting in the wave (peak %d)" % back)
+    log("volume: muted in a wave, firing: peak 0; unmuted: peak %d" % back)
+    game.key("Escape")
+    read_closing(game, probe)
+    game.key("Return")
+    expect_exit(game, 0)
+
+
 def main():
     game_dir, probe_path, name = sys.argv[1:4]
     scenario = globals().get("scenario_" + name.replace("-", "_"))
@@ -797,7 +1107,7 @@ def main():
         print("no scenario %s" % name)
         return 2
     try:
-        with Session(game_dir, probe_path) as session:
+        with Session(game_dir, probe_path, **getattr(scenario, "session_options", {})) as session:
             scenario(session)
     except Failure as failure:
         print("FAILED: %s" % failure)

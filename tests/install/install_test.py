@@ -205,7 +205,8 @@ def check_metainfo(prefix):
     check("@" not in text, "the metainfo has a placeholder left")
     for needed in ("<launchable type=\"desktop-id\">vorthane.desktop</launchable>",
                    "<content_rating type=\"oars-1.1\">", "<release version=",
-                   "title.png", "battle.png"):
+                   "title.png", "battle.png",
+                   "<control>keyboard</control>", "<control>gamepad</control>"):
         check(needed in text, "the metainfo has no %s" % needed)
 
 

@@ -132,6 +132,20 @@ def check_launcher(build_dir, scratch, probe_path, install):
             "status 1 of a close passed through"
             % (files.shotSound, files.explosionSound, files.ownMusic, files.trackerMusic))
 
+        # Options reach the game: answers without a window, and their statuses.
+        env = dict(os.environ, XDG_DATA_HOME=xdg)
+        for args, status, out, err in ((["--version"], 0, "vorthane ", ""),
+                                       (["--help"], 0, "Usage: vorthane ", ""),
+                                       (["--windowed"], 2, "", "vorthane: unknown option")):
+            result = subprocess.run([launcher] + args, cwd=elsewhere, env=env,
+                                    capture_output=True, text=True, timeout=30)
+            check(result.returncode == status and result.stdout.startswith(out) and
+                  result.stderr.startswith(err) and result.stderr.count("\n") == (1 if err else 0),
+                  "vorthane %s: status %d, output %r, errors %r"
+                  % (" ".join(args), result.returncode, result.stdout, result.stderr))
+        log("launcher: --version and --help answered with status 0, an unknown option with "
+            "one line and status 2")
+
         # With XDG_DATA_HOME unset the folder is ~/.local/share/vorthane.
         home = os.path.join(scratch, "home")
         os.makedirs(home)

@@ -340,3 +340,175 @@ describe('pace and sound', () => {
     await page.close();
   });
 });
+
+describe('comforts', () => {
+  const fullscreenState = (page) => page.evaluate(() => {
+    const rect = document.getElementById('screen').getBoundingClientRect();
+    return {
+      element: document.fullscreenElement ? document.fullscreenElement.id : null,
+      width: rect.width,
+      height: rect.height,
+      viewWidth: window.innerWidth,
+      viewHeight: window.innerHeight,
+      rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+    };
+  });
+
+  async function waitFullscreen(page, on) {
+    await page.waitForFunction((wanted) => (document.fullscreenElement !== null) === wanted,
+      { timeout: 5000 }, on);
+  }
+
+  it('fills the screen with the 4:3 picture, sharp, from F11, Alt+Enter and the button; none is a key of the title', async () => {
+    const { page, problems } = await openPage(chromium.browser, site.address);
+    await waitForTitle(page);
+    await sleep(300);
+    const title = await desktopPicture('title-full.ppm', 'title');
+    for (const toggle of [
+      async () => press(page, 'F11'),
+      async () => {
+        await focusGame(page);
+        await page.keyboard.down('Alt');
+        await page.keyboard.press('Enter');
+        await page.keyboard.up('Alt');
+      },
+      async () => page.click('#fullscreen'),
+    ]) {
+      await toggle();
+      await waitFullscreen(page, true);
+      await sleep(300);
+      const state = await fullscreenState(page);
+      assert.equal(state.element, 'stage');
+      assert.equal(state.rendering, 'pixelated');
+      // The whole height (or width) of the screen, in the picture's shape.
+      assert.ok(Math.abs(state.height - Math.min(state.viewHeight, state.viewWidth * 3 / 4)) < 1,
+        `picture ${state.width}x${state.height} on ${state.viewWidth}x${state.viewHeight}`);
+      assert.ok(Math.abs(state.width / state.height - 4 / 3) < 0.01);
+      await press(page, 'F11');
+      await waitFullscreen(page, false);
+      await sleep(300);
+      assert.equal(mismatches(title, await canvasRgb(page)), 0, 'the title left its screen');
+    }
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it('mutes and unmutes the music with M, and steps it with minus, on the title', async () => {
+    const { page } = await openPage(chromium.browser, site.address);
+    await waitForTitle(page);
+    await page.click('#screen');
+    await page.evaluate(() => {
+      const media = Module.vorthaneAudio;
+      const analyser = media.audio.createAnalyser();
+      analyser.fftSize = 2048;
+      media.master.connect(analyser);
+      const samples = new Float32Array(analyser.fftSize);
+      window.vorthaneLevel = () => {
+        analyser.getFloatTimeDomainData(samples);
+        let sum = 0;
+        for (const s of samples) sum += s * s;
+        return 10 * Math.log10(sum / samples.length + 1e-12);
+      };
+    });
+    const loudest = async (ms) => {
+      let top = -120;
+      for (let t = 0; t < ms; t += 50) {
+        top = Math.max(top, await page.evaluate(() => window.vorthaneLevel()));
+        await sleep(50);
+      }
+      return top;
+    };
+    await sleep(2500);
+    const playing = await loudest(1000);
+    assert.ok(playing > -45, `the music is silent (${playing.toFixed(1)} dB)`);
+    await press(page, 'KeyM');
+    await sleep(300);
+    const muted = await loudest(800);
+    assert.ok(muted < -90, `the music plays on after M (${muted.toFixed(1)} dB)`);
+    await press(page, 'KeyM');
+    await sleep(300);
+    const back = await loudest(800);
+    assert.ok(back > -45, `the music did not come back (${back.toFixed(1)} dB)`);
+    // One step down of eight: the design's 65 of 128 becomes 56.
+    await press(page, 'Minus');
+    await sleep(200);
+    const gain = await page.evaluate(() => Module.vorthaneAudio.musicGain.gain.value);
+    assert.ok(Math.abs(gain - 56 / 128) < 1e-3, `music gain ${gain}`);
+    const title = await desktopPicture('title-volume.ppm', 'title');
+    assert.equal(mismatches(title, await canvasRgb(page)), 0, 'a volume key left the title');
+    await page.close();
+  });
+
+  it('plays with a gamepad as the desktop does', async () => {
+    const page = await chromium.browser.newPage();
+    await page.setViewport({ width: 1200, height: 800 });
+    // A standard pad the Gamepad API lists, whose controls the test moves.
+    await page.evaluateOnNewDocument(() => {
+      const pad = {
+        id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+        axes: [0, 0, 0, 0],
+      };
+      window.testPad = pad;
+      window.setPadButton = (i, on) => {
+        pad.buttons[i].pressed = on;
+        pad.buttons[i].value = on ? 1 : 0;
+      };
+      navigator.getGamepads = () => [pad, null, null, null];
+    });
+    await page.goto(site.address);
+    await waitForTitle(page);
+    await focusGame(page);
+    const tap = async (button) => {
+      await page.evaluate((i) => window.setPadButton(i, true), button);
+      await sleep(120);
+      await page.evaluate((i) => window.setPadButton(i, false), button);
+      await sleep(120);
+    };
+    const title = await canvasRgb(page);
+    // Standard layout: 0 A, 1 B, 8 Back, 9 Start.
+    await tap(0);
+    await withRetries(50, async () => {
+      await sleep(100);
+      assert.ok(mismatches(title, await canvasRgb(page)) > screenW * screenH / 2, 'A did not start');
+    });
+    await sleep(400);
+
+    const capture = join(work.folder, 'pad.ppm');
+    const locate = async () => {
+      writeFileSync(capture, Buffer.concat([Buffer.from(`P6\n${screenW} ${screenH}\n255\n`),
+        await canvasRgb(page)]));
+      return (await probe('locate', capture)).trim().split(/\s+/).map(Number);
+    };
+    const [, startY] = await locate();
+    await page.evaluate(() => { window.testPad.axes[1] = -1; });
+    await sleep(800);
+    await page.evaluate(() => { window.testPad.axes[1] = 0.1; });
+    await sleep(200);
+    const [, drivenY] = await locate();
+    assert.ok(drivenY < startY, `the stick did not drive the tank up (${startY} then ${drivenY})`);
+
+    await tap(9);
+    await sleep(300);
+    const held = await canvasRgb(page);
+    await sleep(700);
+    assert.equal(mismatches(held, await canvasRgb(page), 0, viewH), 0, 'Start did not pause');
+    await tap(0);
+    await sleep(700);
+    assert.ok(mismatches(held, await canvasRgb(page), 0, viewH) > 0, 'A did not end the pause');
+
+    await tap(8);
+    await sleep(800);
+    const closing = join(work.folder, 'pad-closing.ppm');
+    writeFileSync(closing, Buffer.concat([Buffer.from(`P6\n${screenW} ${screenH}\n255\n`),
+      await canvasRgb(page)]));
+    const read = (await probe('closing', closing)).trim();
+    const m = /^score (\d+) rank (.+) mismatched (\d+)$/.exec(read);
+    assert.ok(m && +m[3] === 0, `Back did not lead to the closing screen: ${read}`);
+    await tap(8);
+    await page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
+    assert.equal(await page.evaluate(() => window.vorthaneEnded.status), 0,
+      'Back on the closing screen is any key there, not Escape');
+    await page.close();
+  });
+});

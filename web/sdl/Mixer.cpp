@@ -39,6 +39,8 @@ constexpr int channelCount = MIX_CHANNELS;
 
 bool opened = false;
 int musicVolume = MIX_MAX_VOLUME;
+// Every channel's volume, which the mixer multiplies with the chunk's own.
+int channelVolume = MIX_MAX_VOLUME;
 void (*musicFinished)() = nullptr;
 
 // A chunk keeps its sound's id where SDL_mixer keeps the samples.
@@ -160,11 +162,24 @@ int Mix_PlayChannelTimed(int channel, Mix_Chunk* chunk, int loops, int ticks)
         setErrorText("Tried to play a NULL chunk");
         return -1;
     }
-    const int played = vorthaneSoundPlay(idOf(chunk), chunk->volume, channelCount);
+    const int played =
+        vorthaneSoundPlay(idOf(chunk), chunk->volume * channelVolume / MIX_MAX_VOLUME, channelCount);
     if (played < 0) {
         setErrorText("No free channels available");
     }
     return played;
+}
+
+// One volume for every channel, as the game sets it; a single channel's
+// volume is not kept apart.
+int Mix_Volume(int channel, int volume)
+{
+    static_cast<void>(channel);
+    const int previous = channelVolume;
+    if (volume >= 0) {
+        channelVolume = volume > MIX_MAX_VOLUME ? MIX_MAX_VOLUME : volume;
+    }
+    return previous;
 }
 
 int Mix_Playing(int channel)

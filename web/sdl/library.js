@@ -228,6 +228,10 @@ mergeInto(LibraryManager.library, {
   vorthaneMusicVolume__deps: ['$VorthaneMedia'],
   vorthaneMusicVolume: function (volume) {
     var media = VorthaneMedia;
+    // Music still waiting for its context or its decoding starts at the new
+    // volume; a fade-in under way ends at it at once; a fade-out goes on to
+    // silence.
+    if (media.music.wanted) media.music.wanted.volume = volume;
     if (!media.audio || !media.music.playing || media.music.fadeTimer !== null) return;
     var gain = media.musicGain.gain;
     var now = media.audio.currentTime;

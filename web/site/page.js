@@ -1,7 +1,8 @@
 // The page around the game: loads it with a progress bar, hands it the keys
-// (only while it has the focus, and without the page scrolling), pauses it
-// when the player turns away, lets sound start with the first key or click,
-// offers full screen, and shows the end page when the game is over.
+// and the pads (only while it has the focus, and without the page
+// scrolling), pauses it when the player turns away, lets sound start with
+// the first key or click, offers full screen (the button, F11, Alt+Enter),
+// and shows the end page when the game is over.
 'use strict';
 
 (function () {
@@ -48,6 +49,29 @@
   var started = false;
   var over = false;
 
+  // SDL 1.2's Alt modifiers (KMOD_LALT, KMOD_RALT): the game takes Enter
+  // with Alt held as its full screen key.
+  function sdlMod(event) {
+    return event.altKey ? (event.code === 'AltRight' ? 0x200 : 0x100) : 0;
+  }
+
+  // Full screen for the stage; the game's own picture is 4:3 and the style
+  // sheet keeps it so, with sharp pixels, on black. Browsers allow it only
+  // within a key press or a click, so the page does it, not the game.
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(function () {});
+    } else {
+      stage.requestFullscreen().then(function () { canvas.focus({ preventScroll: true }); },
+        function () {});
+    }
+  }
+
+  function isFullscreenKey(event) {
+    return event.code === 'F11' ||
+      (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter'));
+  }
+
   function allowSound() {
     var media = Module['vorthaneAudio'];
     if (media && media.audio && media.audio.state === 'suspended') media.audio.resume();
@@ -58,8 +82,14 @@
     if (!started || over) return;
     var sym = sdlKey(event);
     if (event.code in keepFromBrowser || sym === 19) event.preventDefault();
+    if (down && !event.repeat && isFullscreenKey(event)) {
+      event.preventDefault();
+      toggleFullscreen();
+    }
     if (sym === 0 || (down && event.repeat)) return;
-    Module['_vorthaneKeyEvent'](down ? 1 : 0, sym, 0);
+    // The game takes the full screen keys as such too, so they are never
+    // one of its keys.
+    Module['_vorthaneKeyEvent'](down ? 1 : 0, sym, sdlMod(event));
   }
   canvas.addEventListener('keydown', function (event) { onKey(true, event); });
   canvas.addEventListener('keyup', function (event) { onKey(false, event); });
@@ -81,10 +111,54 @@
     if (document.hidden) focusChanged(false);
   });
 
-  document.getElementById('fullscreen').addEventListener('click', function () {
-    stage.requestFullscreen().then(function () { canvas.focus({ preventScroll: true }); },
-      function () {});
-  });
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+
+  // Pads of the Gamepad API with the standard layout, handed to the game as
+  // SDL 1.2 joystick events in the layout the desktop's SDL gives every pad
+  // (SDL 2's game controller order: A 0, B 1, X 2, Y 3, Back 4, Guide 5,
+  // Start 6, the stick buttons 7 and 8, the shoulders 9 and 10, the D-pad 11
+  // to 14; the sticks' axes 0 to 3, the triggers 4 and 5, 0 at rest). The
+  // game decides what each stands for. Read at every animation frame, only
+  // while the game has the focus, as its keys are.
+  var padButtons = [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5];
+  var padTriggers = { 6: 4, 7: 5 };
+  var padsSeen = [];
+
+  function standardPads() {
+    var found = [];
+    var all = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (var i = 0; i < all.length; i++) {
+      if (all[i] && all[i].connected && all[i].mapping === 'standard') found.push(all[i]);
+    }
+    return found;
+  }
+
+  function axisValue(value) {
+    return Math.max(-32768, Math.min(32767, Math.round(value * 32767)));
+  }
+
+  function readPads() {
+    requestAnimationFrame(readPads);
+    if (!started || over || document.activeElement !== canvas) return;
+    var pads = standardPads();
+    for (var p = 0; p < pads.length && p < 4; p++) {
+      var pad = pads[p];
+      var seen = padsSeen[p] || (padsSeen[p] = { buttons: {}, axes: {} });
+      var send = function (kind, control, value) {
+        var key = control;
+        var table = kind === 0 ? seen.axes : seen.buttons;
+        if (table[key] === value) return;
+        table[key] = value;
+        Module['_vorthanePadEvent'](kind, p, control, value);
+      };
+      for (var b = 0; b < pad.buttons.length && b < padButtons.length; b++) {
+        if (b in padTriggers) send(0, padTriggers[b], axisValue(pad.buttons[b].value));
+        else if (padButtons[b] >= 0) send(1, padButtons[b], pad.buttons[b].pressed ? 1 : 0);
+      }
+      for (var a = 0; a < pad.axes.length && a < 4; a++) send(0, a, axisValue(pad.axes[a]));
+    }
+  }
+  requestAnimationFrame(readPads);
   document.getElementById('again').addEventListener('click', function () {
     location.reload();
   });
@@ -96,6 +170,7 @@
 
   window.Module = {
     canvas: canvas,
+    vorthanePadCount: function () { return standardPads().length; },
     // Emscripten reports the data download as "Downloading data... (x/y)".
     setStatus: function (text) {
       var m = /\((\d+)\/(\d+)\)/.exec(text || '');

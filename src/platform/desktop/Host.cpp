@@ -2,14 +2,48 @@
 
 #include "platform/desktop/Presentation.h"
 #include "platform/desktop/Safeguards.h"
+#include "platform/desktop/WindowScale.h"
 
 #include <cstdlib>
+#include <string>
 #include <thread>
 
-void prepareHost()
+namespace {
+
+WindowRequest requested;
+
+// sdl12-compat reads this when the window is made, so the desktop's size,
+// which SDL knows only once it has started, can still decide it.
+void chooseScale()
 {
+    WindowScaleFacts facts;
+    facts.pictureWidth = requested.pictureWidth;
+    facts.pictureHeight = requested.pictureHeight;
+    facts.requestedScale = requested.scale;
+    facts.playerScaling = std::getenv("SDL12COMPAT_WINDOW_SCALING");
+    if (const SDL_VideoInfo* desktop = SDL_GetVideoInfo()) {
+        facts.desktopWidth = desktop->current_w;
+        facts.desktopHeight = desktop->current_h;
+    }
+    const int scale = chooseWindowScale(facts);
+    if (scale > 0) {
+        setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 1);
+    }
+}
+
+} // namespace
+
+void prepareHost(const WindowRequest& request)
+{
+    requested = request;
     // Honoured by sdl12-compat; the player's own setting wins.
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
+    // Read when SDL starts. Sharp pixels in a scaled window and in full
+    // screen; at 800x600 the two methods show the same picture.
+    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
+    // Every pad SDL knows in one layout (A is button 0, Start 6, the left
+    // stick axes 0 and 1...), which the game's pad mapping reads.
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
     choosePresentation(probeDisplay());
     installSignalHandlers();
 }
@@ -18,11 +52,25 @@ void hostStarted()
 {
     boundExitTime();
     refuseInvisibleDisplay();
+    chooseScale();
 }
 
 void hostWindowOpened()
 {
     catchDisplayLoss();
+    if (requested.fullscreen) {
+        toggleFullscreen();
+    }
+}
+
+void toggleFullscreen()
+{
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (screen == nullptr) {
+        return;
+    }
+    SDL_WM_ToggleFullScreen(screen);
+    SDL_Flip(screen);
 }
 
 void endProgram(int status)

@@ -61,11 +61,14 @@ EM_JS(void, vorthaneOfferDownload, (const std::uint8_t* bytes, int size, const c
     if (Module['onScreenshot']) Module['onScreenshot'](link.download, size);
 });
 
-void prepareHost() {}
+void prepareHost(const WindowRequest&) {}
 
 void hostStarted() {}
 
 void hostWindowOpened() {}
+
+// The page toggles full screen itself, within the key press or click.
+void toggleFullscreen() {}
 
 void endIfSignalled() {}
 

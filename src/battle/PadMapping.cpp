@@ -1,0 +1,125 @@
+#include "battle/PadMapping.h"
+
+namespace {
+
+SDL_Event keyEvent(SDLKey key, bool pressed)
+{
+    SDL_Event event{};
+    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = KMOD_NONE;
+    return event;
+}
+
+constexpr SDLKey controlKeys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE};
+
+} // namespace
+
+int PadMapping::hold(Control control, unsigned source, bool held, SDL_Event* keys, int count)
+{
+    const bool before = heldBy[control] != 0;
+    heldBy[control] = held ? (heldBy[control] | source) : (heldBy[control] & ~source);
+    const bool after = heldBy[control] != 0;
+    if (before != after) {
+        keys[count++] = keyEvent(controlKeys[control], after);
+    }
+    return count;
+}
+
+int PadMapping::translate(const SDL_Event& event, PadMeaning meaning, SDL_Event* keys)
+{
+    int count = 0;
+    switch (event.type) {
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP: {
+        const bool pressed = event.type == SDL_JOYBUTTONDOWN;
+        if (meaning == PadMeaning::screens) {
+            keys[count++] = keyEvent(anyKey, pressed);
+            break;
+        }
+        switch (event.jbutton.button) {
+        case padLayout::buttonA:
+            count = hold(fire, button, pressed, keys, count);
+            break;
+        case padLayout::dpadUp:
+            count = hold(up, dpad, pressed, keys, count);
+            break;
+        case padLayout::dpadDown:
+            count = hold(down, dpad, pressed, keys, count);
+            break;
+        case padLayout::dpadLeft:
+            count = hold(left, dpad, pressed, keys, count);
+            break;
+        case padLayout::dpadRight:
+            count = hold(right, dpad, pressed, keys, count);
+            break;
+        case padLayout::buttonStart:
+            keys[count++] = keyEvent(SDLK_PAUSE, pressed);
+            break;
+        case padLayout::buttonBack:
+            keys[count++] = keyEvent(SDLK_ESCAPE, pressed);
+            break;
+        default:
+            keys[count++] = keyEvent(anyKey, pressed);
+            break;
+        }
+        break;
+    }
+    case SDL_JOYAXISMOTION: {
+        if (meaning == PadMeaning::screens) {
+            break;
+        }
+        const int value = event.jaxis.value;
+        switch (event.jaxis.axis) {
+        case padLayout::leftStickX:
+            count = hold(left, stick, value <= -deadZone, keys, count);
+            count = hold(right, stick, value >= deadZone, keys, count);
+            break;
+        case padLayout::leftStickY:
+            count = hold(up, stick, value <= -deadZone, keys, count);
+            count = hold(down, stick, value >= deadZone, keys, count);
+            break;
+        case padLayout::rightTrigger:
+            count = hold(fire, trigger, value >= deadZone, keys, count);
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    case SDL_JOYHATMOTION: {
+        if (meaning == PadMeaning::screens) {
+            break;
+        }
+        // Releases first, so a hat rolled from one side to the next lets go
+        // before it takes hold.
+        const Uint8 value = event.jhat.value;
+        const struct {
+            Control control;
+            Uint8 bit;
+        } sides[] = {{up, SDL_HAT_UP}, {down, SDL_HAT_DOWN}, {left, SDL_HAT_LEFT},
+                     {right, SDL_HAT_RIGHT}};
+        for (const auto& side : sides) {
+            if ((value & side.bit) == 0) {
+                count = hold(side.control, hat, false, keys, count);
+            }
+        }
+        for (const auto& side : sides) {
+            if ((value & side.bit) != 0) {
+                count = hold(side.control, hat, true, keys, count);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return count;
+}
+
+void PadMapping::reset()
+{
+    heldBy.fill(0);
+}

@@ -1,0 +1,272 @@
+#include "battle/PlayerInput.h"
+
+#include "assets/Audio.h"
+#include "platform/Host.h"
+
+#include <array>
+
+namespace {
+
+// Key events a pad event stood for, waiting to be read one at a time: at
+// most one pad event's worth is ever waiting, as the next raw event is read
+// only once they are gone.
+class Waiting {
+public:
+    void add(const SDL_Event& event)
+    {
+        if (count < static_cast<int>(events.size())) {
+            events[static_cast<std::size_t>((head + count) % size())] = event;
+            ++count;
+        }
+    }
+
+    bool take(SDL_Event& event)
+    {
+        if (count == 0) {
+            return false;
+        }
+        event = events[static_cast<std::size_t>(head)];
+        head = (head + 1) % size();
+        --count;
+        return true;
+    }
+
+    void clear()
+    {
+        head = 0;
+        count = 0;
+    }
+
+private:
+    int size() const { return static_cast<int>(events.size()); }
+
+    std::array<SDL_Event, PadMapping::mostKeys> events{};
+    int head = 0;
+    int count = 0;
+};
+
+PadMapping pads;
+PadMeaning padMeaning = PadMeaning::screens;
+Waiting waiting;
+
+// A modifier's press held back, and an event read after it that must be
+// looked at before anything else the queue holds.
+bool modifierHeldBack = false;
+SDL_Event heldModifier{};
+bool haveReadAhead = false;
+SDL_Event readAhead{};
+
+// Releases whose presses were part of a comfort key.
+bool swallowEnterRelease = false;
+SDLKey swallowReleaseOf = SDLK_UNKNOWN;
+
+// The modifiers a comfort key is typed with: Alt for Alt+Enter, Shift for
+// the + of a keyboard that has it above =.
+bool isModifier(SDLKey key)
+{
+    return key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LSHIFT || key == SDLK_RSHIFT;
+}
+
+bool isAlt(SDLKey key)
+{
+    return key == SDLK_LALT || key == SDLK_RALT;
+}
+
+bool isEnter(SDLKey key)
+{
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER;
+}
+
+bool isKey(const SDL_Event& event)
+{
+    return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+}
+
+bool isPad(const SDL_Event& event)
+{
+    return event.type == SDL_JOYAXISMOTION || event.type == SDL_JOYBALLMOTION ||
+           event.type == SDL_JOYHATMOTION || event.type == SDL_JOYBUTTONDOWN ||
+           event.type == SDL_JOYBUTTONUP;
+}
+
+bool readRaw(SDL_Event& event)
+{
+    if (haveReadAhead) {
+        event = readAhead;
+        haveReadAhead = false;
+        return true;
+    }
+    return SDL_PollEvent(&event) != 0;
+}
+
+void answer(Comfort comfort)
+{
+    switch (comfort) {
+    case Comfort::fullscreen:
+        toggleFullscreen();
+        break;
+    case Comfort::mute:
+        toggleMute();
+        break;
+    case Comfort::quieter:
+        changeVolume(-1);
+        break;
+    case Comfort::louder:
+        changeVolume(1);
+        break;
+    case Comfort::none:
+        break;
+    }
+}
+
+// True when the event was a comfort key's, answered (on its press) and
+// not to be passed on.
+bool answeredComfort(const SDL_Event& event)
+{
+    if (!isKey(event)) {
+        return false;
+    }
+    const SDLKey key = event.key.keysym.sym;
+    const bool pressed = event.type == SDL_KEYDOWN;
+    if (isEnter(key)) {
+        if (pressed && (event.key.keysym.mod & KMOD_ALT) != 0) {
+            toggleFullscreen();
+            swallowEnterRelease = true;
+            return true;
+        }
+        if (!pressed && swallowEnterRelease) {
+            swallowEnterRelease = false;
+            return true;
+        }
+        return false;
+    }
+    if (!pressed && key == swallowReleaseOf) {
+        swallowReleaseOf = SDLK_UNKNOWN;
+        return true;
+    }
+    const Comfort comfort = comfortOf(key);
+    if (comfort == Comfort::none) {
+        return false;
+    }
+    if (pressed) {
+        answer(comfort);
+    }
+    return true;
+}
+
+// A window uncovered or resized by the window manager would otherwise show
+// what was there before until the next flip, which a waiting screen never
+// makes.
+void showScreenAgain()
+{
+    if (SDL_Surface* screen = SDL_GetVideoSurface()) {
+        SDL_Flip(screen);
+    }
+}
+
+} // namespace
+
+Comfort comfortOf(SDLKey key)
+{
+    switch (key) {
+    case SDLK_F11:
+        return Comfort::fullscreen;
+    case SDLK_m:
+        return Comfort::mute;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        return Comfort::quieter;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+        return Comfort::louder;
+    default:
+        return Comfort::none;
+    }
+}
+
+int pollPlayerEvent(SDL_Event& event)
+{
+    for (;;) {
+        if (waiting.take(event)) {
+            return 1;
+        }
+        SDL_Event raw;
+        if (!readRaw(raw)) {
+            return 0;
+        }
+        if (modifierHeldBack) {
+            modifierHeldBack = false;
+            const SDLKey modifier = heldModifier.key.keysym.sym;
+            const bool comfortNext =
+                raw.type == SDL_KEYDOWN && (comfortOf(raw.key.keysym.sym) != Comfort::none ||
+                                            (isAlt(modifier) && isEnter(raw.key.keysym.sym)));
+            if (!comfortNext) {
+                // The modifier was a key of its own: it goes first, and what
+                // came after it is looked at next.
+                readAhead = raw;
+                haveReadAhead = true;
+                event = heldModifier;
+                return 1;
+            }
+            // Part of the comfort key, which is answered below.
+            swallowReleaseOf = modifier;
+        }
+        if (raw.type == SDL_KEYDOWN && isModifier(raw.key.keysym.sym)) {
+            heldModifier = raw;
+            modifierHeldBack = true;
+            continue;
+        }
+        if (answeredComfort(raw)) {
+            continue;
+        }
+        if (isPad(raw)) {
+            SDL_Event keys[PadMapping::mostKeys];
+            const int count = pads.translate(raw, padMeaning, keys);
+            for (int i = 0; i < count; ++i) {
+                waiting.add(keys[i]);
+            }
+            continue;
+        }
+        if (raw.type == SDL_VIDEOEXPOSE) {
+            showScreenAgain();
+        }
+        event = raw;
+        return 1;
+    }
+}
+
+void setPadMeaning(PadMeaning meaning)
+{
+    padMeaning = meaning;
+}
+
+void findPads()
+{
+    if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+    pads.reset();
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+        return;
+    }
+    SDL_JoystickEventState(SDL_ENABLE);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        // Closed when the joystick part stops, at the next look or at exit.
+        SDL_JoystickOpen(i);
+    }
+}
+
+void dropPendingInput()
+{
+    waiting.clear();
+    modifierHeldBack = false;
+    if (haveReadAhead && (isKey(readAhead) || isPad(readAhead))) {
+        haveReadAhead = false;
+    }
+    SDL_PumpEvents();
+    SDL_Event dropped[16];
+    const Uint32 input = SDL_KEYDOWNMASK | SDL_KEYUPMASK | SDL_JOYEVENTMASK;
+    while (SDL_PeepEvents(dropped, 16, SDL_GETEVENT, input) > 0) {
+    }
+}
