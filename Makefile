@@ -1,17 +1,20 @@
 # The two commands a new player or contributor needs:
 #   make play   set up, build and start the game (the game and its data only)
 #   make test   set up, build and run every test (plain and sanitizer builds)
-# and the Debian package:
-#   make deb    build $(DEB_BUILD)/vorthane_VERSION_ARCH.deb
+# and the Debian packages:
+#   make debian        the source package and the packages vorthane and
+#                      vorthane-data, in $(DEBIAN_OUT)/
+#   make debian-repro  build them twice and compare the two byte for byte
 
-BUILD     ?= build
-SAN_BUILD ?= build-sanitize
-DEB_BUILD ?= build-deb
-JOBS      ?= 2
+BUILD        ?= build
+SAN_BUILD    ?= build-sanitize
+DEBIAN_OUT   ?= build-debian
+DEBIAN_REPRO ?= build-debian-repro
+JOBS         ?= 2
 
 .PHONY: all setup setup-tests setup-package game build play test test-plain \
         test-sanitize sanitize-build contact-sheet screenshots soak fuzz bench \
-        bench-callgrind deb clean
+        bench-callgrind debian debian-repro clean
 
 all: build
 
@@ -47,10 +50,14 @@ test: test-plain test-sanitize
 # Unit and in-process tests in parallel, then the real-window tests one at a
 # time (each starts its own X server, and they measure frame rates). A
 # real-window test depends on the timing of a desktop it does not control, so
-# each gets up to three runs and must pass one of them whole.
+# each gets up to three runs and must pass one of them whole. Last the Debian
+# packages, built once from a copy of the tree (tests/install): lintian,
+# autopkgtest, and an install with apt that starts the game in a real
+# window, which gets a second run for the same reason.
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench'
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench|package'
 	cd $(BUILD) && ctest --output-on-failure -L e2e --repeat until-pass:3
+	cd $(BUILD) && ctest --output-on-failure -L package --repeat until-pass:2
 
 sanitize-build: setup-tests
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORTHANE_SANITIZE=ON -DVORTHANE_TESTS=ON \
@@ -87,14 +94,17 @@ bench: build
 bench-callgrind: build
 	cmake --build $(BUILD) --target run-callgrind
 
-# The package is built in a tree of its own, for the /usr prefix and without
-# the tests.
-deb: setup-package
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=OFF \
-	      -DCMAKE_INSTALL_PREFIX=/usr
-	cmake --build $(DEB_BUILD) -j$(JOBS)
-	cd $(DEB_BUILD) && cpack -G DEB
-	@ls $(DEB_BUILD)/vorthane_*.deb
+# The Debian source package and the binary packages built from it by
+# dpkg-buildpackage, which runs the headless tests too unless
+# DEB_BUILD_OPTIONS has nocheck (packaging/build-debian).
+debian: setup-package
+	sh packaging/build-debian $(DEBIAN_OUT) -j$(JOBS)
+
+# The packages built twice from a fresh clone of the last commit, by
+# reprotest, which varies the build folder, the time, the locale and more
+# between the two, and compared byte for byte (packaging/debian-repro).
+debian-repro: setup-package
+	sh packaging/debian-repro $(DEBIAN_REPRO)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(DEBIAN_OUT) $(DEBIAN_REPRO)
