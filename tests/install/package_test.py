@@ -262,6 +262,8 @@ def check_package_contents(build_dir, scratch):
     expected = {"vorthane": (installed - data) | doc_files("vorthane"),
                 "vorthane-data": data | doc_files("vorthane-data")}
     for package in PACKAGES:
+        expected[package].add("share/lintian/overrides/" + package)
+    for package in PACKAGES:
         entries = listing(built.deb(package))
         files = {os.path.relpath(path, "/usr") for path, (mode, _, _) in entries.items()
                  if not mode.startswith("d")}
@@ -334,10 +336,11 @@ def check_package_contents(build_dir, scratch):
 def check_package_lintian(build_dir, scratch):
     built = Built(build_dir)
     # Every tag lintian knows, down to the pedantic and experimental ones;
-    # each one accepted is overridden in debian/ with the reason.
+    # each one accepted is overridden in debian/ with the reason. (With
+    # --show-overrides, lintian's --fail-on counts the overridden tags too,
+    # so the lines it prints decide.)
     result = run(["lintian", "--display-info", "--pedantic", "--display-experimental",
                   "--show-overrides", "--tag-display-limit", "0",
-                  "--fail-on", "error,warning,info,pedantic,experimental",
                   built.path(built.changes), built.path(built.dsc)],
                  allow_failure=True, timeout=900)
     tags = [line for line in result.stdout.splitlines() if re.match(r"[A-Z]: ", line)]
