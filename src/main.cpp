@@ -1,6 +1,9 @@
+#include "platform/Host.h"
 #include "shell/Entry.h"
 
 int main()
 {
-    return runGame();
+    // Through the host, so the browser can show its end page as the desktop
+    // exits.
+    endProgram(runGame());
 }

@@ -1,12 +1,12 @@
 #include "assets/Images.h"
 
 #include "assets/DataFile.h"
+#include "platform/Host.h"
 
 #include <SDL_image.h>
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -44,7 +44,7 @@ SDL_Surface* loadImage(const char* name)
     std::fprintf(stderr, "Failed to load image: %s  Bailing out.\n", path.c_str());
     std::fprintf(stderr, "Reason: %s; working folder: %s\n", reason.c_str(),
                  workingFolder().c_str());
-    std::exit(1);
+    endProgram(1);
 }
 void setWhiteColourKey(SDL_Surface* image)
 {

@@ -4,8 +4,8 @@
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
-#include "battle/Screenshot.h"
-#include "shell/KeyWait.h"
+#include "battle/KeyWait.h"
+#include "platform/Host.h"
 
 #include <cassert>
 #include <cstdio>
@@ -154,6 +154,9 @@ std::int32_t Battle::step()
         if (event.type == SDL_KEYUP) {
             releaseKey(event.key.keysym.sym);
         }
+        if (event.type == SDL_ACTIVEEVENT && lostKeyboard(event.active)) {
+            pause();
+        }
     }
     applyRoadRule();
     erase();
@@ -255,6 +258,12 @@ void Battle::pause()
     if (event.key.keysym.sym == SDLK_SPACE) {
         fire = true;
     }
+}
+
+bool Battle::lostKeyboard(const SDL_ActiveEvent& change)
+{
+    // The pointer leaving the window (SDL_APPMOUSEFOCUS) is no reason to stop.
+    return change.gain == 0 && (change.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0;
 }
 
 void Battle::applyRoadRule()

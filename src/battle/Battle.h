@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battlefield/Layout.h"
 #include "battlefield/Viewport.h"
 #include "text/Font.h"
 #include "vehicles/Enemy.h"
@@ -26,8 +27,8 @@ extern int plateHeight;
 class Battle {
 public:
     static constexpr int enemySlots = 30;
-    static constexpr int battlefieldWidth = 1280;
-    static constexpr int battlefieldHeight = 640;
+    static constexpr int battlefieldWidth = battlefieldLayout::width;
+    static constexpr int battlefieldHeight = battlefieldLayout::height;
     // What the up and down keys set the throttle to while held.
     static constexpr int forwardThrottle = 3;
     static constexpr int reverseThrottle = -2;
@@ -85,6 +86,9 @@ private:
     void releaseKey(SDLKey key);
     void applyRoadRule();
     void saveScreenshot();
+    // A wave left alone by a player who switched to another window or
+    // minimised this one waits in the pause, as if Pause had been pressed.
+    static bool lostKeyboard(const SDL_ActiveEvent& change);
     void pause();
     std::uint32_t pointsForHit(const Enemy& enemy) const;
     SDL_Rect panelArea() const;

@@ -2,16 +2,7 @@
 
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
-
-namespace {
-
-// Pieces of barbed wire starting in this range would block the road.
-constexpr int roadGapFirst = 795;
-constexpr int roadGapLast = 887;
-constexpr int roadX = 800;
-constexpr int wireY = 11;
-
-} // namespace
+#include "battlefield/Layout.h"
 
 bool pastCorner(float x, float y, int w, int h, const SDL_Rect& corner)
 {
@@ -70,18 +61,18 @@ void Viewport::compose()
 
     loadTile(gameFiles::road);
     for (int y = 0; y < height; y += tile->h) {
-        blitTile(roadX, y);
+        blitTile(battlefieldLayout::roadX, y);
     }
     releaseTile();
 
     loadTile(gameFiles::largeCrater);
-    blitTile(320, 400);
+    blitTile(battlefieldLayout::largeCrater.x, battlefieldLayout::largeCrater.y);
     releaseTile();
 
     loadTile(gameFiles::smallCrater);
-    blitTile(1060, 200);
-    blitTile(810, 450);
-    blitTile(960, 390);
+    for (const battlefieldLayout::Place& at : battlefieldLayout::smallCraters) {
+        blitTile(at.x, at.y);
+    }
     releaseTile();
 
     loadTile(gameFiles::barbedWire);
@@ -89,8 +80,8 @@ void Viewport::compose()
     if (width - pieceWidth > 0) {
         int x = 0;
         do {
-            if (x < roadGapFirst || x > roadGapLast) {
-                blitTile(x, wireY);
+            if (x < battlefieldLayout::roadGapFirst || x > battlefieldLayout::roadGapLast) {
+                blitTile(x, battlefieldLayout::wireY);
             }
             x += pieceWidth;
         } while (x < width - pieceWidth);
@@ -98,7 +89,7 @@ void Viewport::compose()
     releaseTile();
 
     loadTile(gameFiles::guardHouse);
-    blitTile(795, 0);
+    blitTile(battlefieldLayout::guardHouse.x, battlefieldLayout::guardHouse.y);
     releaseTile();
 }
 

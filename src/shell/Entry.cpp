@@ -5,11 +5,10 @@
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
-#include "shell/FramePacer.h"
-#include "shell/KeyWait.h"
-#include "shell/Presentation.h"
+#include "battle/KeyWait.h"
+#include "platform/FramePacer.h"
+#include "platform/Host.h"
 #include "shell/RankTitle.h"
-#include "shell/Safeguards.h"
 #include "text/Font.h"
 
 #include <cstdio>
@@ -63,7 +62,7 @@ void firstPoll(SDL_Event& event)
 {
     SDL_PollEvent(&event);
     if (event.type == SDL_QUIT) {
-        std::exit(1);
+        endProgram(1);
     }
 }
 
@@ -77,35 +76,26 @@ void dropPendingKeys()
     }
 }
 
-void askForVerticalSync()
-{
-    // Honoured by sdl12-compat; the player's own setting wins.
-    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
-}
-
 } // namespace
 
 SDL_Surface* startUp()
 {
-    askForVerticalSync();
-    choosePresentation(probeDisplay());
-    installSignalHandlers();
+    prepareHost();
     // SDL over SDL2 refuses the whole start when no audio driver can run;
     // the game is still worth playing in silence, so try video alone.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::printf("Unable to init SDL: %s\n", SDL_GetError());
-        std::exit(1);
+        endProgram(1);
     }
-    boundExitTime();
-    refuseInvisibleDisplay();
+    hostStarted();
 
     SDL_Surface* screen =
         SDL_SetVideoMode(screenWidth, screenHeight, screenDepth, SDL_HWSURFACE | SDL_DOUBLEBUF);
     if (screen == nullptr) {
         std::printf("Unable to set %dx%d video: %s\n", screenWidth, screenHeight, SDL_GetError());
-        std::exit(1);
+        endProgram(1);
     }
-    catchDisplayLoss();
+    hostWindowOpened();
     if (openAudio() != 0) {
         startMusic();
     }
@@ -185,11 +175,12 @@ void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, boo
     char line[64];
     std::snprintf(line, sizeof line, "Your Score:  %d", static_cast<int>(battle.getScore()));
     drawCentred(screen, titleFont, 100, line);
-    std::snprintf(line, sizeof line, "Your Rank:  %s",
-                  rankTitle(static_cast<std::uint32_t>(battle.getScore())));
+    const char* rank = rankTitle(static_cast<std::uint32_t>(battle.getScore()));
+    std::snprintf(line, sizeof line, "Your Rank:  %s", rank);
     drawCentred(screen, titleFont, 200, line);
     drawCentred(screen, titleFont, 550, "Press Any Key To Quit");
     SDL_Flip(screen);
+    announceResult(battle.getScore(), rank);
 
     SDL_Event event{};
     firstPoll(event);

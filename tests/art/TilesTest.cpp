@@ -11,6 +11,7 @@
 
 #include "ArtFiles.h"
 #include "assets/GameFiles.h"
+#include "battlefield/Layout.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST(Tiles, ComeInTheSizesAndFormatsTheBattlefieldLayoutExpects)
         // larger than the battlefield it is repeated over; without alpha,
         // since every pixel is opaque and an image without alpha covers the
         // battlefield several times faster at a wave start.
-        {gameFiles::grass, 64, 1280, 64, 640, pngRgb},
+        {gameFiles::grass, 64, battlefieldLayout::width, 64, battlefieldLayout::height, pngRgb},
         // x 800..887 of the battlefield; the wire's gap ends at 887.
         {gameFiles::road, 84, 88, 32, 640, pngRgba},
         {gameFiles::largeCrater, 80, 120, 55, 85, pngRgba},
@@ -135,7 +136,8 @@ TEST(Tiles, OverlaysLetTheGrassShowAroundThem)
 TEST(Tiles, RepeatedTilesJoinWithoutSeams)
 {
     // A seam shows when the jump across the join is well above the usual
-    // change from one pixel to the next.
+    // change from one pixel to the next. The grass joins only where it is
+    // smaller than the battlefield; as large as it, it is laid once.
     constexpr double worstRatio = 1.6;
     const Picture grass = readPicture(gamePath(gameFiles::grass));
     const Picture road = readPicture(gamePath(gameFiles::road));
@@ -143,8 +145,12 @@ TEST(Tiles, RepeatedTilesJoinWithoutSeams)
     ASSERT_GT(grass.width, 0);
     ASSERT_GT(road.width, 0);
     ASSERT_GT(wire.width, 0);
-    EXPECT_LT(horizontalSeamRatio(grass), worstRatio);
-    EXPECT_LT(verticalSeamRatio(grass), worstRatio);
+    if (grass.width < battlefieldLayout::width) {
+        EXPECT_LT(horizontalSeamRatio(grass), worstRatio);
+    }
+    if (grass.height < battlefieldLayout::height) {
+        EXPECT_LT(verticalSeamRatio(grass), worstRatio);
+    }
     EXPECT_LT(verticalSeamRatio(road), worstRatio);
     EXPECT_LT(horizontalSeamRatio(wire), worstRatio);
 }

@@ -8,7 +8,7 @@
 #include "battle/FlipHook.h"
 
 #include "shell/Entry.h"
-#include "shell/FramePacer.h"
+#include "platform/FramePacer.h"
 #include "shell/RankTitle.h"
 #include "support/DataFiles.h"
 #include "text/Font.h"

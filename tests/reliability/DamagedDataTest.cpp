@@ -11,7 +11,7 @@
 #include "battle/Battle.h"
 #include "battlefield/Viewport.h"
 #include "shell/Entry.h"
-#include "shell/FramePacer.h"
+#include "platform/FramePacer.h"
 #include "support/ChildProcess.h"
 #include "support/Events.h"
 #include "assets/GameFiles.h"

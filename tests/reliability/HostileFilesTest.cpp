@@ -8,7 +8,7 @@
 #include "assets/Audio.h"
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
-#include "battle/Screenshot.h"
+#include "platform/Host.h"
 #include "battlefield/Viewport.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"

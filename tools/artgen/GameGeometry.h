@@ -22,8 +22,22 @@ constexpr int jeepSize = 44;
 constexpr int gunSize = 12;
 constexpr int flashSize = 8;
 constexpr int explosionSize = 40;
-constexpr int tankShellSize = 5;
-constexpr int jeepRoundSize = 4;
+// Bullets: the game places a bullet by its top-left corner, so the larger
+// the image the further its middle sits from where it hits; 8 pixels keep
+// that within 4, a fifth of a frame's flight.
+constexpr int tankShellSize = 8;
+constexpr int jeepRoundSize = 6;
+
+// Tiles the meadow is painted around: the road's width (the wire's gap
+// leaves it x 795 to 887 of the battlefield) and the craters' sizes, whose
+// middles the scorch around them is centred on.
+constexpr int roadWidth = 88;
+struct TileSize {
+    int width;
+    int height;
+};
+constexpr TileSize largeCraterSize = {100, 70};
+constexpr TileSize smallCraterSize = {40, 30};
 
 // How far behind the middle of the jeep's body its gun ring sits.
 constexpr double jeepRingBehind = 6.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "Xorshift.h"
@@ -39,3 +40,11 @@ private:
     std::vector<int> cellsX;
     std::vector<int> cellsY;
 };
+
+// 0 below edge0, 1 above edge1, a smooth S between: turns a noise value into
+// a soft-edged patch.
+inline double smoothstep(double edge0, double edge1, double x)
+{
+    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}

@@ -23,11 +23,16 @@ constexpr Colour sandDark = rgb(140, 120, 74);
 constexpr Colour olive = rgb(104, 112, 58);
 constexpr Colour marker = rgb(250, 160, 30);
 
-// Enemies: gunmetal hulls and oxblood turrets.
-constexpr Colour gunmetal = rgb(84, 82, 82);
-constexpr Colour gunmetalDark = rgb(62, 60, 60);
-constexpr Colour oxblood = rgb(138, 42, 36);
-constexpr Colour enemyRed = rgb(196, 48, 36);
+// Enemies: cool steel hulls and oxblood turrets. The steel is lighter than
+// the meadow and leans to blue where the player's sand leans to yellow, so
+// the two still tell apart for a player who cannot tell red from green.
+constexpr Colour gunmetal = rgb(124, 130, 144);
+constexpr Colour gunmetalDark = rgb(80, 84, 96);
+constexpr Colour oxblood = rgb(176, 50, 40);
+constexpr Colour enemyRed = rgb(210, 52, 38);
+// The jeep: pale steel with an oxblood bonnet, light where the enemy tank is
+// mid and dark.
+constexpr Colour jeepSteel = rgb(174, 180, 192);
 
 // Running gear and metal fittings shared by all vehicles.
 constexpr Colour track = rgb(58, 54, 48);
@@ -44,6 +49,17 @@ constexpr Colour earth = rgb(120, 98, 70);
 constexpr Colour earthDark = rgb(70, 56, 40);
 constexpr Colour dirt = rgb(140, 122, 90);
 constexpr Colour scorch = rgb(34, 30, 26);
+constexpr Colour ash = rgb(96, 92, 86);
+constexpr Colour mud = rgb(78, 64, 44);
+constexpr Colour water = rgb(56, 56, 42);
+// The sky as a puddle mirrors it: pale and grey, not blue, so the ground keeps
+// to its earth and grass colours.
+constexpr Colour skyInWater = rgb(146, 152, 146);
+constexpr Colour pebble = rgb(130, 124, 112);
+constexpr Colour leaf = rgb(44, 72, 32);
+constexpr Colour leafLight = rgb(80, 110, 50);
+constexpr Colour buttercup = rgb(206, 178, 66);
+constexpr Colour daisy = rgb(198, 192, 166);
 
 // Fire and smoke.
 constexpr Colour flameCore = rgb(255, 236, 140);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Effects.h"
+#include "Meadow.h"
 #include "Palette.h"
 #include "Shading.h"
 #include "Terrain.h"

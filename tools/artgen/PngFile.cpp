@@ -13,7 +13,7 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-void writePng(const Raster& raster, const std::string& path, bool withAlpha)
+void writePng(const Raster& raster, const std::string& path, bool withAlpha, bool filtered)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
@@ -50,7 +50,11 @@ void writePng(const Raster& raster, const std::string& path, bool withAlpha)
         throw std::runtime_error("libpng failed on " + path);
     }
     png_init_io(png, file.get());
-    png_set_compression_level(png, 5);
+    // The files go to a browser too, where every byte is downloaded.
+    png_set_compression_level(png, 9);
+    if (!filtered) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(raster.width), static_cast<png_uint_32>(raster.height), 8,
                  withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -62,6 +66,8 @@ void writePng(const Raster& raster, const std::string& path, bool withAlpha)
 
 } // namespace
 
-void writeRgbPng(const Raster& raster, const std::string& path) { writePng(raster, path, false); }
+void writeRgbPng(const Raster& raster, const std::string& path) { writePng(raster, path, false, true); }
 
-void writeRgbaPng(const Raster& raster, const std::string& path) { writePng(raster, path, true); }
+void writeLevelledRgbPng(const Raster& raster, const std::string& path) { writePng(raster, path, false, false); }
+
+void writeRgbaPng(const Raster& raster, const std::string& path) { writePng(raster, path, true, true); }

@@ -81,6 +81,19 @@ Rgba awayFromWhite(Rgba p)
 
 } // namespace
 
+Raster toKeyedSprite(cairo_surface_t* surface, Rim rim, cairo_surface_t* shadow, Rgba shadowColour)
+{
+    Raster out = toKeyedSprite(surface, rim);
+    const Raster mask = toRaster(shadow);
+    for (size_t i = 0; i < out.pixels.size(); ++i) {
+        const Rgba p = out.pixels[i];
+        if (p.r == keyWhite.r && p.g == keyWhite.g && p.b == keyWhite.b && mask.pixels[i].a >= 128) {
+            out.pixels[i] = shadowColour;
+        }
+    }
+    return out;
+}
+
 Raster toKeyedSprite(cairo_surface_t* surface, Rim rim)
 {
     const Raster drawn = toRaster(surface);

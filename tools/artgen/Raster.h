@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ struct Rgba {
 };
 
 constexpr Rgba keyWhite = {255, 255, 255, 255};
+
+// A colour component 0..1 as an 8-bit channel, rounded.
+inline std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
 
 // Straight (not premultiplied) 8-bit RGBA pixels, rows from the top: the form
 // in which pictures are finished and written.
@@ -77,6 +81,11 @@ enum class Rim {
 // so the shape reads on grass and road. No sprite pixel is left close to
 // white, since those would look like holes burnt by the key.
 Raster toKeyedSprite(cairo_surface_t* surface, Rim rim);
+
+// The same, with the shadow the sprite casts on the ground: key pixels
+// outside the rim that the mask `shadow` (a surface of the same size) covers
+// at least half take the colour given.
+Raster toKeyedSprite(cairo_surface_t* surface, Rim rim, cairo_surface_t* shadow, Rgba shadowColour);
 
 // The least distance from white, in the largest channel, that a sprite pixel
 // keeps (the tests check the same figure).

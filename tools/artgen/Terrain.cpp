@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Blades.h"
+#include "GameGeometry.h"
 #include "Noise.h"
 #include "Palette.h"
 #include "Shading.h"
@@ -10,18 +12,7 @@
 
 namespace {
 
-constexpr int grassWidth = 640;
-constexpr int grassHeight = 320;
-constexpr int roadWidth = 88;
 constexpr int roadHeight = 128;
-
-std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
-
-double smoothstep(double edge0, double edge1, double x)
-{
-    const double t = std::clamp((x - edge0) / (edge1 - edge0), 0.0, 1.0);
-    return t * t * (3 - 2 * t);
-}
 
 // Draws `draw` at every offset by whole tile sizes around the tile, so
 // anything crossing an edge comes back in on the opposite one.
@@ -38,199 +29,7 @@ void wrapped(cairo_t* cr, int w, int h, bool wrapX, Draw draw)
     }
 }
 
-struct Blade {
-    Vec2 root;
-    Vec2 tip;
-    bool bright;
-};
-
-std::vector<Blade> scatterBlades(Xorshift& rng, int count, double x0, double x1, double height, double lengthMin,
-                                 double lengthMax)
-{
-    std::vector<Blade> blades;
-    for (int i = 0; i < count; ++i) {
-        const Vec2 root = {rng.range(x0, x1), rng.range(0, height)};
-        const double a = rng.range(-0.7, 0.7);
-        const double len = rng.range(lengthMin, lengthMax);
-        blades.push_back({root, root + Vec2{std::sin(a) * len, -std::cos(a) * len}, rng.uniform() < 0.55});
-    }
-    return blades;
-}
-
-// Each blade casts a dark stroke down-right of itself, away from the light,
-// then is drawn in its own colour.
-template <typename ColourOf>
-void strokeBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour shadow, double shadowAlpha,
-                  ColourOf colourOf)
-{
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, 0.9);
-    for (const Blade& b : blades) {
-        setSource(cr, shadow, shadowAlpha);
-        cairo_move_to(cr, b.root.x + shadowOffset.x * 0.8, b.root.y + shadowOffset.y * 0.8);
-        cairo_line_to(cr, b.tip.x + shadowOffset.x * 0.8, b.tip.y + shadowOffset.y * 0.8);
-        cairo_stroke(cr);
-    }
-    for (size_t i = 0; i < blades.size(); ++i) {
-        setSource(cr, colourOf(i), 0.9);
-        cairo_move_to(cr, blades[i].root.x, blades[i].root.y);
-        cairo_line_to(cr, blades[i].tip.x, blades[i].tip.y);
-        cairo_stroke(cr);
-    }
-}
-
-void drawBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour brightColour, Colour darkColour)
-{
-    strokeBlades(cr, blades, scaled(palette::grassDark, 0.7), 0.55,
-                 [&](size_t i) { return blades[i].bright ? brightColour : darkColour; });
-}
-
 } // namespace
-
-namespace {
-
-// The field's lie of the land, as value-noise fields that all wrap at the
-// tile's size, so copies of the tile meet without a seam. It holds no line or
-// sharp shape for the eye to find again a tile further on: the patches are
-// soft, of many sizes, and warped out of the noise's lattice, and the soil
-// shows only in a few small spots.
-struct Meadow {
-    explicit Meadow(Xorshift& rng)
-        : warpX(field(160, 2, rng)), warpY(field(160, 2, rng)), growth(field(200, 4, rng)), bare(field(64, 3, rng)),
-          relief(field(80, 3, rng)), fine(field(8, 2, rng))
-    {
-    }
-
-    // Noise whose coarsest cells are about `cell` pixels square, a whole
-    // number of them across and down the tile, at least two each way so
-    // the field varies in both.
-    static TileNoise field(double cell, int octaves, Xorshift& rng)
-    {
-        const int across = std::max(2, static_cast<int>(std::lround(grassWidth / cell)));
-        const int down = std::max(2, static_cast<int>(std::lround(grassHeight / cell)));
-        return TileNoise(grassWidth, grassHeight, across, down, octaves, rng);
-    }
-
-    // Where the broad fields are read: bent by a slow warp, so lush and worn
-    // ground lie in drifts and tongues rather than in the round blobs of
-    // plain value noise.
-    Vec2 warped(double x, double y) const
-    {
-        return {x + 70 * (warpX.at(x, y) - 0.5), y + 70 * (warpY.at(x, y) - 0.5)};
-    }
-
-    // Spots trodden and driven over again and again, scattered over lush
-    // and worn ground alike: 0 untouched, 1 worn to the soil.
-    double wear(double x, double y) const
-    {
-        const Vec2 w = warped(x, y);
-        return smoothstep(0.46, 0.7, bare.at(w.x, w.y));
-    }
-
-    // 0 on the most worn, yellowed turf, 1 on the deepest, lushest grass.
-    double lushness(double x, double y) const
-    {
-        const Vec2 w = warped(x, y);
-        return smoothstep(0.36, 0.64, growth.at(w.x, w.y)) * (1 - 0.55 * wear(x, y));
-    }
-
-    // 0 where the soil shows through, 1 where grass covers it. Soil breaks
-    // through only at the worst of the wear, and less where the grass grows
-    // thick.
-    double cover(double x, double y) const
-    {
-        const Vec2 w = warped(x, y);
-        const double thin = 1 - smoothstep(0.42, 0.58, growth.at(w.x, w.y));
-        // The fine grain frays the soil's edge.
-        const double dug = bare.at(w.x, w.y) + 0.1 * (fine.at(x, y) - 0.5);
-        return 1 - thin * smoothstep(0.665, 0.69, dug);
-    }
-
-    // Gentle rises and hollows, lit from the top-left like every sprite:
-    // the slope facing the light a touch brighter, the far one darker.
-    double lightFacing(double x, double y) const
-    {
-        const double dx = relief.at(x + 2, y) - relief.at(x - 2, y);
-        const double dy = relief.at(x, y + 2) - relief.at(x, y - 2);
-        // A slope rising away from the light faces it.
-        return -(dx * worldLight.x + dy * worldLight.y) * 10;
-    }
-
-    Colour ground(double x, double y) const
-    {
-        const double g = lushness(x, y);
-        // Worn grass is lighter and yellower, lush grass deeper; both kept
-        // close to the middle so the vehicles stay the brightest and darkest
-        // things on the field.
-        const Colour dry = rgb(104, 116, 58);
-        const Colour lush = rgb(56, 92, 36);
-        const Colour turf = g < 0.5 ? mix(dry, palette::grass, g * 2) : mix(palette::grass, lush, g * 2 - 1);
-        const Colour soil = mix(mix(palette::earthDark, palette::earth, 0.7), palette::dirt, fine.at(x, y));
-        const double c = cover(x, y);
-        // The soil lies lower than the turf: the turf's edge on the light's
-        // side throws its shade onto it.
-        const double toward = cover(x + worldLight.x * 2.5, y + worldLight.y * 2.5);
-        const double shade = 1 - 0.3 * std::max(0.0, toward - c);
-        const double slope = 1 + 0.07 * std::clamp(lightFacing(x, y), -1.0, 1.0);
-        return scaled(mix(soil, turf, c), shade * slope);
-    }
-
-    double grain(double x, double y) const { return (fine.at(x, y) - 0.5) * 0.14; }
-
-    TileNoise warpX;
-    TileNoise warpY;
-    TileNoise growth;
-    TileNoise bare;
-    TileNoise relief;
-    TileNoise fine;
-};
-
-} // namespace
-
-Raster grassTile()
-{
-    Xorshift rng(0x6A55u);
-    const Meadow meadow(rng);
-    Raster base(grassWidth, grassHeight);
-    for (int y = 0; y < grassHeight; ++y) {
-        for (int x = 0; x < grassWidth; ++x) {
-            const Colour c = scaled(meadow.ground(x, y), 1 + meadow.grain(x, y) + rng.range(-0.025, 0.025));
-            base.at(x, y) = {channel(c.r), channel(c.g), channel(c.b), 255};
-        }
-    }
-    SurfacePtr surface = toSurface(base);
-    ContextPtr context(cairo_create(surface.get()));
-    cairo_t* cr = context.get();
-
-    // Blades take the colour of the ground they grow from, a shade lighter
-    // or darker, and grow sparse and short on worn ground and soil. Their
-    // density is that of a lawn whatever the tile's size.
-    const int bladeCount = grassWidth * grassHeight / 19;
-    std::vector<Blade> blades;
-    std::vector<Colour> colours;
-    for (int i = 0; i < bladeCount; ++i) {
-        const Vec2 root = {rng.range(0, grassWidth), rng.range(0, grassHeight)};
-        const double a = rng.range(-0.7, 0.7);
-        const double lush = meadow.lushness(root.x, root.y);
-        const double keep = meadow.cover(root.x, root.y) * (0.45 + 0.55 * lush);
-        const double len = rng.range(1.8, 3.0 + 2.2 * lush);
-        const bool bright = rng.uniform() < 0.55;
-        if (rng.uniform() > keep) {
-            continue;
-        }
-        blades.push_back({root, root + Vec2{std::sin(a) * len, -std::cos(a) * len}, bright});
-        const Colour ground = meadow.ground(root.x, root.y);
-        colours.push_back(bright ? lit(ground, 0.5) : scaled(ground, 0.66));
-    }
-    wrapped(cr, grassWidth, grassHeight, true, [&](cairo_t* c) {
-        strokeBlades(c, blades, scaled(palette::grassDark, 0.6), 0.4, [&](size_t i) { return colours[i]; });
-    });
-    Raster out = toRaster(surface.get());
-    for (Rgba& p : out.pixels) {
-        p.a = 255;
-    }
-    return out;
-}
 
 Raster roadTile()
 {
@@ -376,9 +175,9 @@ Raster crater(int w, int h, std::uint64_t seed, int clods)
 
 } // namespace
 
-Raster largeCrater() { return crater(100, 70, 0xC4A7E4u, 14); }
+Raster largeCrater() { return crater(largeCraterSize.width, largeCraterSize.height, 0xC4A7E4u, 14); }
 
-Raster smallCrater() { return crater(40, 30, 0x5C4A7Eu, 5); }
+Raster smallCrater() { return crater(smallCraterSize.width, smallCraterSize.height, 0x5C4A7Eu, 5); }
 
 Raster barbedWire()
 {

@@ -142,9 +142,11 @@ void drawEnemyTank(cairo_t* cr, double angle, Finish finish)
 void drawJeep(cairo_t* cr, double angle)
 {
     const Vec2 light = localLight(angle);
-    // Painted in the enemy's oxblood, so a jeep reads as one of theirs and
-    // stands out from the grass instead of sinking into it as grey would.
-    const Colour body = rgb(150, 62, 46);
+    // Pale steel with the enemy's oxblood on the bonnet: one of theirs, and
+    // lighter than the meadow and than their tanks, whatever colours the
+    // player can tell apart.
+    const Colour body = palette::jeepSteel;
+    const Colour paint = palette::oxblood;
 
     // Four big tyres standing out either side of a narrow body: the outline
     // that says "jeep" before any detail does.
@@ -164,8 +166,8 @@ void drawJeep(cairo_t* cr, double angle)
 
     // Body tub, then the bonnet over the engine, slightly narrower, with its
     // lit ridge down the middle.
-    fillLitPolygon(cr, {{-6.4, -9}, {6.4, -9}, {6.4, 13.2}, {-6.4, 13.2}}, scaled(body, 0.9), light, 0.8);
-    const Colour bonnet = lit(body, 0.3 * dot({0, -1}, light));
+    fillLitPolygon(cr, {{-6.4, -9}, {6.4, -9}, {6.4, 13.2}, {-6.4, 13.2}}, body, light, 0.8);
+    const Colour bonnet = lit(paint, 0.3 * dot({0, -1}, light));
     fillLitPolygon(cr, {{-4.8, -15}, {4.8, -15}, {5.8, -13.8}, {5.8, -5.6}, {-5.8, -5.6}, {-5.8, -13.8}}, bonnet,
                    light, 0.7);
     strokeLitBar(cr, {0, -14.4}, {0, -6.4}, 1.4, lit(bonnet, 0.15), light);
@@ -179,7 +181,7 @@ void drawJeep(cairo_t* cr, double angle)
 
     // The open back, a recess lit like one (its rim on the far side of the
     // light is the bright one), with the gunner's ring in it.
-    fillLitRect(cr, -5.2, 1.4, 10.4, 10.8, palette::gunmetalDark, {-light.x, -light.y}, 0.6);
+    fillLitRect(cr, -5.2, 1.4, 10.4, 10.8, mix(body, palette::gunmetalDark, 0.5), {-light.x, -light.y}, 0.6);
     fillDome(cr, {0, jeepRingBehind}, 3.8, rgb(150, 154, 160), light);
     setSource(cr, rgb(36, 36, 38));
     cairo_new_path(cr);
@@ -202,14 +204,44 @@ void drawJeepGun(cairo_t* cr, double angle)
 
 namespace {
 
+// What a vehicle's body covers on the ground, without its gun: the shape of
+// the shadow it casts. A barrel's shadow would be a line a pixel wide, and
+// would reach past the barrel's tip, which has to show where the gun aims.
+struct Footprint {
+    double halfWidth;
+    double front;
+    double back;
+};
+
+constexpr Footprint playerFootprint = {11, -14.2, 14};
+constexpr Footprint tankFootprint = {11.4, -14.4, 14};
+constexpr Footprint jeepFootprint = {9.8, -15.2, 13.2};
+
+// How far the shadow falls beyond the body, as on the big pictures, scaled
+// to a frame: enough to read as a second dark pixel on the far side from the
+// light.
+constexpr double shadowReach = 1.6;
+
+// The shadow's colour: dark, a little green, like shade on grass.
+constexpr Rgba castShadow = {30, 36, 26, 255};
+
 template <typename Draw>
-Raster keyedFrame(int size, Vec2 at, double angle, Draw draw)
+Raster keyedFrame(int size, Vec2 at, double angle, Draw draw, const Footprint* footprint = nullptr)
 {
     Canvas canvas(size, size);
     cairo_translate(canvas.cr(), at.x, at.y);
     cairo_rotate(canvas.cr(), angle);
     draw(canvas.cr(), angle);
-    return toKeyedSprite(canvas.surface(), Rim::ink);
+    if (footprint == nullptr) {
+        return toKeyedSprite(canvas.surface(), Rim::ink);
+    }
+    Canvas shade(size, size);
+    cairo_translate(shade.cr(), at.x + shadowOffset.x * shadowReach, at.y + shadowOffset.y * shadowReach);
+    cairo_rotate(shade.cr(), angle);
+    cairo_rectangle(shade.cr(), -footprint->halfWidth, footprint->front, 2 * footprint->halfWidth,
+                    footprint->back - footprint->front);
+    cairo_fill(shade.cr());
+    return toKeyedSprite(canvas.surface(), Rim::ink, shade.surface(), castShadow);
 }
 
 } // namespace
@@ -219,7 +251,7 @@ std::vector<Raster> playerFrames()
     std::vector<Raster> frames;
     for (int h = 0; h < 16; ++h) {
         frames.push_back(keyedFrame(tankSize, {tankSize / 2.0, tankSize / 2.0}, headingAngle(h),
-                                    [](cairo_t* cr, double a) { drawPlayerTank(cr, a); }));
+                                    [](cairo_t* cr, double a) { drawPlayerTank(cr, a); }, &playerFootprint));
     }
     return frames;
 }
@@ -229,7 +261,7 @@ std::vector<Raster> enemyTankFrames()
     std::vector<Raster> frames;
     for (int k = 0; k < 8; ++k) {
         frames.push_back(keyedFrame(tankSize, {tankSize / 2.0, tankSize / 2.0}, headingAngle(2 * k),
-                                    [](cairo_t* cr, double a) { drawEnemyTank(cr, a); }));
+                                    [](cairo_t* cr, double a) { drawEnemyTank(cr, a); }, &tankFootprint));
     }
     return frames;
 }
@@ -243,7 +275,7 @@ std::vector<Raster> jeepFrames()
         const Vec2 mount = {static_cast<double>(jeepGunMounts[k].x), static_cast<double>(jeepGunMounts[k].y)};
         const Vec2 forward = {headingX[2 * k], headingY[2 * k]};
         frames.push_back(keyedFrame(jeepSize, mount + forward * jeepRingBehind, headingAngle(2 * k),
-                                    [](cairo_t* cr, double a) { drawJeep(cr, a); }));
+                                    [](cairo_t* cr, double a) { drawJeep(cr, a); }, &jeepFootprint));
     }
     return frames;
 }

@@ -18,6 +18,7 @@
 #include "FontFace.h"
 #include "GlyphSheet.h"
 #include "Icon.h"
+#include "Meadow.h"
 #include "Pictures.h"
 #include "PngFile.h"
 #include "Terrain.h"
@@ -42,7 +43,8 @@ void writeFrames(const std::vector<Raster>& frames, const std::filesystem::path&
 }
 
 // Writes a picture under its game name, making its folder first.
-void writePicture(void (*write)(const Raster&, const std::string&), const Raster& picture, const std::filesystem::path& out, const char* name)
+void writePicture(void (*write)(const Raster&, const std::string&), const Raster& picture,
+                  const std::filesystem::path& out, const char* name)
 {
     const std::filesystem::path path = out / name;
     std::filesystem::create_directories(path.parent_path());
@@ -70,8 +72,9 @@ void generate(const std::filesystem::path& out)
     writePicture(writeRgbaPng, muzzleFlash(), out, gameFiles::muzzleFlash);
 
     // The grass is opaque: stored without alpha it is copied, not blended, over
-    // the whole battlefield at every wave start.
-    writePicture(writeRgbPng, grassTile(), out, gameFiles::grass);
+    // the whole battlefield at every wave start. It keeps only the levels the
+    // battlefield keeps, which rows stored unfiltered compress best.
+    writePicture(writeLevelledRgbPng, grassTile(), out, gameFiles::grass);
     writePicture(writeRgbaPng, roadTile(), out, gameFiles::road);
     writePicture(writeRgbaPng, largeCrater(), out, gameFiles::largeCrater);
     writePicture(writeRgbaPng, smallCrater(), out, gameFiles::smallCrater);

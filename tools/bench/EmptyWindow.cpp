@@ -4,7 +4,7 @@
 // beside the game to see what the game adds to the launch.
 
 #include "shell/Entry.h"
-#include "shell/Presentation.h"
+#include "platform/desktop/Presentation.h"
 
 #include <SDL.h>
 

@@ -8,6 +8,10 @@
 //
 //   contact_sheet SHEET.png   (run in the game folder)
 //
+// Beside it goes SHEET-deuteranopia.png, the same page as a player without
+// green-sensitive cones sees it (the commonest red-green colour blindness),
+// to check that the three kinds of vehicle and the shells still tell apart.
+//
 // Runs on SDL's dummy video and audio drivers; the labels are set in the
 // game's font.
 
@@ -23,6 +27,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +157,36 @@ void pushKeyPress()
     press.key.state = SDL_PRESSED;
     press.key.keysym.sym = SDLK_RETURN;
     SDL_PushEvent(&press);
+}
+
+// Deuteranopia as Machado, Oliveira and Fernandes (2009) model it, at full
+// severity: a matrix on linear RGB.
+void simulateDeuteranopia(SDL_Surface* page)
+{
+    constexpr double m[3][3] = {{0.367322, 0.860646, -0.227968},
+                                {0.280085, 0.672501, 0.047413},
+                                {-0.011820, 0.042940, 0.968881}};
+    std::array<double, 256> linear{};
+    for (int i = 0; i < 256; ++i) {
+        const double c = i / 255.0;
+        linear[static_cast<std::size_t>(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    auto encoded = [](double c) {
+        c = std::clamp(c, 0.0, 1.0);
+        const double v = c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+        return static_cast<Uint32>(std::lround(v * 255));
+    };
+    for (int y = 0; y < page->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(page->pixels) + y * page->pitch);
+        for (int x = 0; x < page->w; ++x) {
+            const double in[3] = {linear[row[x] >> 16 & 0xFF], linear[row[x] >> 8 & 0xFF], linear[row[x] & 0xFF]};
+            Uint32 out = 0;
+            for (const auto& weights : m) {
+                out = out << 8 | encoded(weights[0] * in[0] + weights[1] * in[1] + weights[2] * in[2]);
+            }
+            row[x] = out;
+        }
+    }
 }
 
 class Sheet {
@@ -305,6 +341,9 @@ int main(int argc, char** argv)
     });
 
     sheet.label("tank shell, jeep round, muzzle flash (x6)");
+    // Keyed as a bullet pool keys them when it is armed; the flash never is.
+    setWhiteColourKey(tankBulletImage);
+    setWhiteColourKey(jeepBulletImage);
     SDL_Surface* const bullets[] = {tankBulletImage, jeepBulletImage, muzzleFlashImage};
     sheet.strips(3, 12, 12, 6, [&](SDL_Surface* strip, int x, int y, int i) {
         SDL_Surface* image = bullets[i];
@@ -409,7 +448,10 @@ int main(int argc, char** argv)
     }
 
     sheet.save(output);
+    simulateDeuteranopia(sheet.page.get());
+    const std::string simulated = std::filesystem::path(output).replace_extension().string() + "-deuteranopia.png";
+    sheet.save(simulated);
     battle.teardown();
-    std::printf("wrote %s\n", output.c_str());
+    std::printf("wrote %s and %s\n", output.c_str(), simulated.c_str());
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
 #include "shell/Entry.h"
-#include "shell/FramePacer.h"
+#include "platform/FramePacer.h"
 
 #include <SDL.h>
 

@@ -193,3 +193,13 @@ std::vector<std::uint8_t> writeXm(XmModule const& module)
     }
     return out.data();
 }
+
+double secondsPerPass(XmModule const& module)
+{
+    int rows = 0;
+    for (std::uint8_t const pattern : module.order) {
+        rows += module.patterns.at(pattern).rows;
+    }
+    // A tick lasts 2.5 / bpm seconds; a row is `speed` ticks.
+    return rows * module.speed * 2.5 / module.bpm;
+}

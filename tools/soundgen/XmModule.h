@@ -97,6 +97,11 @@ struct XmModule {
     std::vector<XmInstrument> instruments;
 };
 
+// How long one pass through the order list lasts, at the module's own speed
+// and tempo. The song never changes either, and ends every pass with a jump
+// back to its start, so this is the length of its loop.
+double secondsPerPass(XmModule const& module);
+
 // Serialises the module. Asserts on values the format cannot hold (more than
 // 256 orders, an envelope with more than 12 points, a pattern whose packed
 // data exceeds 64 KiB); the song is ours, so these are programming errors.

@@ -1,4 +1,6 @@
 // soundgen OUTDIR: writes the game's sound effects and music under OUTDIR/snd.
+// soundgen --pass-seconds: prints how long one pass of the music lasts (what
+// the browser build cuts its recording of the music to, so it loops).
 // Everything is synthesised and composed here; nothing is read from disk, and
 // two runs write byte-identical files.
 
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -51,8 +54,12 @@ bool report(bool ok, std::filesystem::path const& path)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: soundgen OUTDIR\n");
+        std::fprintf(stderr, "usage: soundgen OUTDIR | --pass-seconds\n");
         return 2;
+    }
+    if (std::string(argv[1]) == "--pass-seconds") {
+        std::printf("%.6f\n", secondsPerPass(makeSong()));
+        return 0;
     }
     std::filesystem::path const out = argv[1];
     std::filesystem::path const soundDir = (out / gameFiles::shotSound).parent_path();

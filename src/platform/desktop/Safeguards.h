@@ -4,20 +4,15 @@
 // player: termination signals, a display that is not there, and a display
 // that goes away.
 
-// Catches SIGTERM, SIGINT and SIGHUP (only noted here; `endIfSignalled` acts
-// on them) and ignores SIGPIPE, so a console that has gone away cannot kill
-// the game in the middle of a message. Call before SDL starts: SDL keeps a
+// Catches SIGTERM, SIGINT and SIGHUP (only noted here; `endIfSignalled` of
+// platform/Host.h acts on them) and ignores SIGPIPE, so a console that has
+// gone away cannot kill the game in the middle of a message. Call before SDL starts: SDL keeps a
 // handler it finds in place instead of turning these signals into quit
 // events, which the game would treat as a player's Escape.
 void installSignalHandlers();
 
 // True once a termination signal has arrived.
 bool signalled();
-
-// When a termination signal has arrived: shuts SDL down and ends the
-// program by that same signal. Every wait and loop calls it, so the program
-// ends within one frame or one poll whatever screen it is on.
-void endIfSignalled();
 
 // SDL falls back to an invisible window when there is no display, and the
 // game would wait for a key nobody can press. Unless the player named a

@@ -1,4 +1,4 @@
-#include "shell/Presentation.h"
+#include "platform/desktop/Presentation.h"
 
 #include <dirent.h>
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "shell/KeyWait.h"
+#include "battle/KeyWait.h"
 
 #include "assets/Audio.h"
 #include "assets/GameFiles.h"

@@ -1,4 +1,6 @@
-#include "shell/Safeguards.h"
+#include "platform/desktop/Safeguards.h"
+
+#include "platform/Host.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
-#include "shell/FramePacer.h"
+#include "platform/FramePacer.h"
 
-#include <thread>
+#include "platform/Host.h"
 
 FramePacer::FramePacer(Clock::duration framePeriod)
     : period(framePeriod), deadline(Clock::now() + framePeriod)
@@ -16,7 +16,7 @@ void FramePacer::wait()
 {
     const Clock::time_point now = Clock::now();
     if (now < deadline) {
-        std::this_thread::sleep_until(deadline);
+        waitUntil(deadline);
         deadline += period;
     } else if (now - deadline < period) {
         // Slightly late: keep the schedule, the next frame has less to wait.

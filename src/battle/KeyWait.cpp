@@ -1,9 +1,7 @@
-#include "shell/KeyWait.h"
+#include "battle/KeyWait.h"
 
 #include "assets/Audio.h"
-#include "shell/Safeguards.h"
-
-#include <cstdlib>
+#include "platform/Host.h"
 
 namespace {
 
@@ -27,10 +25,10 @@ void waitForKey(SDL_Event& event, const std::function<void(SDLKey)>& onRelease)
             continue;
         }
         if (event.type == SDL_QUIT) {
-            std::exit(1);
+            endProgram(1);
         }
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
-            std::exit(1);
+            endProgram(1);
         }
         if (event.type == SDL_KEYUP && onRelease) {
             onRelease(event.key.keysym.sym);

@@ -1,7 +1,7 @@
 // Which presentation the game chooses for a display, and that a setting the
 // player made in the environment always wins.
 
-#include "shell/Presentation.h"
+#include "platform/desktop/Presentation.h"
 
 #include <gtest/gtest.h>
 

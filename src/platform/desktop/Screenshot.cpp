@@ -1,4 +1,4 @@
-#include "battle/Screenshot.h"
+#include "platform/Host.h"
 
 #include <cerrno>
 #include <cstdio>

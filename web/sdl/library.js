@@ -1,0 +1,224 @@
+// The browser's side of the SDL 1.2 layer: the canvas the screen is shown
+// on and the Web Audio graph the mixer plays through. Linked with
+// --js-library; everything it keeps lives in $VorthaneMedia.
+
+mergeInto(LibraryManager.library, {
+  $VorthaneMedia: {
+    canvas: null,
+    context2d: null,
+    audio: null,
+    master: null,
+    effectsGain: null,
+    musicGain: null,
+    nextId: 1,
+    sounds: {},
+    musics: {},
+    channelEnds: [],
+    music: { source: null, playing: false, wanted: null, fadeTimer: null },
+
+    decode: function (table, id, ptr, size, then) {
+      var bytes = HEAPU8.slice(ptr, ptr + size).buffer;
+      table[id] = null;
+      VorthaneMedia.audio.decodeAudioData(bytes).then(function (buffer) {
+        if (id in table) {
+          table[id] = buffer;
+          if (then) then();
+        }
+      }, function () {
+        delete table[id];
+      });
+    },
+
+    stopMusic: function () {
+      var m = VorthaneMedia.music;
+      if (m.fadeTimer !== null) {
+        clearTimeout(m.fadeTimer);
+        m.fadeTimer = null;
+      }
+      if (m.source) {
+        m.source.onended = null;
+        try { m.source.stop(); } catch (e) {}
+        m.source.disconnect();
+        m.source = null;
+      }
+      m.playing = false;
+    },
+
+    finishMusic: function () {
+      VorthaneMedia.stopMusic();
+      if (!ABORT && Module['_vorthaneMusicFinished']) Module['_vorthaneMusicFinished']();
+    },
+
+    startWantedMusic: function () {
+      var m = VorthaneMedia.music;
+      var w = m.wanted;
+      if (!w) return;
+      var buffer = VorthaneMedia.musics[w.id];
+      if (!buffer) return;
+      m.wanted = null;
+      var audio = VorthaneMedia.audio;
+      var source = audio.createBufferSource();
+      source.buffer = buffer;
+      source.loop = w.loops !== 0;
+      source.connect(VorthaneMedia.musicGain);
+      var gain = VorthaneMedia.musicGain.gain;
+      var now = audio.currentTime;
+      gain.cancelScheduledValues(now);
+      gain.setValueAtTime(0, now);
+      gain.linearRampToValueAtTime(w.volume / 128, now + w.ms / 1000);
+      if (!source.loop) source.onended = VorthaneMedia.finishMusic;
+      source.start(now);
+      m.source = source;
+      m.playing = true;
+    },
+  },
+
+  vorthanePresent__deps: ['$VorthaneMedia'],
+  vorthanePresent: function (ptr, width, height) {
+    var canvas = Module['canvas'];
+    if (!canvas) return;
+    var media = VorthaneMedia;
+    if (media.canvas !== canvas) {
+      media.canvas = canvas;
+      media.context2d = canvas.getContext('2d', { alpha: false });
+    }
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, width * height * 4);
+    media.context2d.putImageData(new ImageData(pixels, width, height), 0, 0);
+    if (Module['onPresent']) Module['onPresent']();
+  },
+
+  vorthaneSetCursorShown: function (shown) {
+    var canvas = Module['canvas'];
+    if (canvas) canvas.style.cursor = shown ? '' : 'none';
+  },
+
+  vorthaneAudioOpen__deps: ['$VorthaneMedia'],
+  vorthaneAudioOpen: function () {
+    var media = VorthaneMedia;
+    if (media.audio) return 1;
+    // A page may have made the context while the game was still loading:
+    // making one can take a good part of a second.
+    if (Module['audioContext']) {
+      media.audio = Module['audioContext'];
+    } else {
+      if (typeof AudioContext === 'undefined') return 0;
+      try {
+        media.audio = new AudioContext();
+      } catch (e) {
+        return 0;
+      }
+    }
+    media.master = media.audio.createGain();
+    media.master.connect(media.audio.destination);
+    media.effectsGain = media.audio.createGain();
+    media.effectsGain.connect(media.master);
+    media.musicGain = media.audio.createGain();
+    media.musicGain.gain.value = 0;
+    media.musicGain.connect(media.master);
+    // The page resumes the context on the first key or click, as browsers
+    // allow sound only after one; tests listen at the gains.
+    Module['vorthaneAudio'] = media;
+    return 1;
+  },
+
+  vorthaneSoundLoad__deps: ['$VorthaneMedia'],
+  vorthaneSoundLoad: function (ptr, size) {
+    var id = VorthaneMedia.nextId++;
+    VorthaneMedia.decode(VorthaneMedia.sounds, id, ptr, size, null);
+    return id;
+  },
+
+  vorthaneSoundFree__deps: ['$VorthaneMedia'],
+  vorthaneSoundFree: function (id) {
+    delete VorthaneMedia.sounds[id];
+  },
+
+  vorthaneSoundPlay__deps: ['$VorthaneMedia'],
+  vorthaneSoundPlay: function (id, volume, channels) {
+    var media = VorthaneMedia;
+    var buffer = media.sounds[id];
+    var audio = media.audio;
+    // A sound still decoding, or a page that has not been allowed sound
+    // yet, plays nothing rather than a burst later.
+    if (!buffer || audio.state !== 'running') return -1;
+    var now = audio.currentTime;
+    var channel = 0;
+    while (channel < channels && media.channelEnds[channel] > now) channel++;
+    if (channel === channels) return -1;
+    var source = audio.createBufferSource();
+    source.buffer = buffer;
+    var gain = audio.createGain();
+    gain.gain.value = volume / 128;
+    source.connect(gain);
+    gain.connect(media.effectsGain);
+    source.start(now);
+    media.channelEnds[channel] = now + buffer.duration;
+    return channel;
+  },
+
+  vorthaneSoundsPlaying__deps: ['$VorthaneMedia'],
+  vorthaneSoundsPlaying: function () {
+    var media = VorthaneMedia;
+    var now = media.audio.currentTime;
+    var playing = 0;
+    for (var i = 0; i < media.channelEnds.length; i++) {
+      if (media.channelEnds[i] > now) playing++;
+    }
+    return playing;
+  },
+
+  vorthaneMusicLoad__deps: ['$VorthaneMedia'],
+  vorthaneMusicLoad: function (ptr, size) {
+    var id = VorthaneMedia.nextId++;
+    VorthaneMedia.decode(VorthaneMedia.musics, id, ptr, size, VorthaneMedia.startWantedMusic);
+    return id;
+  },
+
+  vorthaneMusicFree__deps: ['$VorthaneMedia'],
+  vorthaneMusicFree: function (id) {
+    var m = VorthaneMedia.music;
+    if (m.wanted && m.wanted.id === id) m.wanted = null;
+    if (m.source && m.source.buffer === VorthaneMedia.musics[id]) VorthaneMedia.stopMusic();
+    delete VorthaneMedia.musics[id];
+  },
+
+  vorthaneMusicFadeIn__deps: ['$VorthaneMedia'],
+  vorthaneMusicFadeIn: function (id, loops, ms, volume) {
+    VorthaneMedia.stopMusic();
+    VorthaneMedia.music.wanted = { id: id, loops: loops, ms: ms, volume: volume };
+    VorthaneMedia.startWantedMusic();
+  },
+
+  vorthaneMusicFadeOut__deps: ['$VorthaneMedia'],
+  vorthaneMusicFadeOut: function (ms) {
+    var media = VorthaneMedia;
+    var m = media.music;
+    if (!m.playing || m.fadeTimer !== null) return 0;
+    var gain = media.musicGain.gain;
+    var now = media.audio.currentTime;
+    gain.cancelScheduledValues(now);
+    gain.setValueAtTime(gain.value, now);
+    gain.linearRampToValueAtTime(0, now + ms / 1000);
+    m.fadeTimer = setTimeout(media.finishMusic, ms);
+    return 1;
+  },
+
+  vorthaneMusicVolume__deps: ['$VorthaneMedia'],
+  vorthaneMusicVolume: function (volume) {
+    var media = VorthaneMedia;
+    if (!media.music.playing || media.music.fadeTimer !== null) return;
+    var gain = media.musicGain.gain;
+    var now = media.audio.currentTime;
+    gain.cancelScheduledValues(now);
+    gain.setValueAtTime(volume / 128, now);
+  },
+
+  vorthaneMusicPlaying__deps: ['$VorthaneMedia'],
+  vorthaneMusicPlaying: function () {
+    return VorthaneMedia.music.playing ? 1 : 0;
+  },
+});
