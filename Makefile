@@ -1,16 +1,19 @@
 # The two commands a new player or contributor needs:
 #   make play   set up, build and start the game (the game and its data only)
 #   make test   set up, build and run every test (plain and sanitizer builds)
-# and the Debian package:
-#   make deb    build $(DEB_BUILD)/vorthane_VERSION_ARCH.deb
+# and the Debian packages:
+#   make debian        the source package and the packages vorthane and
+#                      vorthane-data, in $(DEBIAN_OUT)/
+#   make debian-repro  build them twice and compare the two byte for byte
 # and the game in a browser:
 #   make web        write the static site to $(WEB_BUILD)/site
 #   make serve-web  serve it on 127.0.0.1
 
-BUILD     ?= build
-SAN_BUILD ?= build-sanitize
-DEB_BUILD ?= build-deb
-WEB_BUILD ?= build-web
+BUILD        ?= build
+SAN_BUILD    ?= build-sanitize
+DEBIAN_OUT   ?= build-debian
+DEBIAN_REPRO ?= build-debian-repro
+WEB_BUILD    ?= build-web
 # The desktop build the browser build takes its data from; make test passes
 # its own.
 WEB_TOOLS ?= $(WEB_BUILD)/tools
@@ -25,7 +28,7 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
 .PHONY: all setup setup-tests setup-package setup-web game build play test test-plain \
         test-sanitize sanitize-build contact-sheet screenshots soak fuzz bench \
-        bench-callgrind bench-web deb web serve-web test-web clean
+        bench-callgrind bench-web debian debian-repro web serve-web test-web clean
 
 all: build
 
@@ -66,10 +69,14 @@ test: test-plain test-web test-sanitize
 # Unit and in-process tests in parallel, then the real-window tests one at a
 # time (each starts its own X server, and they measure frame rates). A
 # real-window test depends on the timing of a desktop it does not control, so
-# each gets up to three runs and must pass one of them whole.
+# each gets up to three runs and must pass one of them whole. Last the Debian
+# packages, built once from a copy of the tree (tests/install): lintian,
+# autopkgtest, and an install with apt that starts the game in a real
+# window, which gets a second run for the same reason.
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench|web'
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -LE 'e2e|bench|web|package'
 	cd $(BUILD) && ctest --output-on-failure -L e2e --repeat until-pass:3
+	cd $(BUILD) && ctest --output-on-failure -L package --repeat until-pass:2
 
 # The browser build from the test build's data, with its test programs, then
 # the browser suite in Chromium (node and puppeteer-core from npm, pinned by
@@ -120,14 +127,17 @@ bench-web: web
 	cd tests/web && npm ci --no-audit --no-fund
 	node tools/bench/web.mjs $(WEB_BUILD)/site
 
-# The package is built in a tree of its own, for the /usr prefix and without
-# the tests.
-deb: setup-package
-	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=OFF \
-	      -DCMAKE_INSTALL_PREFIX=/usr
-	cmake --build $(DEB_BUILD) -j$(JOBS)
-	cd $(DEB_BUILD) && cpack -G DEB
-	@ls $(DEB_BUILD)/vorthane_*.deb
+# The Debian source package and the binary packages built from it by
+# dpkg-buildpackage, which runs the headless tests too unless
+# DEB_BUILD_OPTIONS has nocheck (packaging/build-debian).
+debian: setup-package
+	sh packaging/build-debian $(DEBIAN_OUT) -j$(JOBS)
+
+# The packages built twice from a fresh clone of the last commit, by
+# reprotest, which varies the build folder, the time, the locale and more
+# between the two, and compared byte for byte (packaging/debian-repro).
+debian-repro: setup-package
+	sh packaging/debian-repro $(DEBIAN_REPRO)
 
 # The browser build: the desktop tools make and convert the data, Debian's
 # sources of SDL 2, libpng and zlib are fetched and built to WebAssembly
@@ -150,4 +160,4 @@ serve-web: web
 	python3 tools/web/serve.py $(WEB_BUILD)/site $(WEB_PORT)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(DEBIAN_OUT) $(DEBIAN_REPRO) $(WEB_BUILD)

@@ -1,13 +1,19 @@
-"""The installed game: its files, its launcher and its Debian package.
+"""The installed game: its files, its launcher and its Debian packages.
 
     install_test.py CHECK BUILD_DIR [PROBE]
 
 CHECK is one of
-    files           install into a scratch DESTDIR and check what lands where
-    folder-errors   the launcher refuses a player's folder it cannot use
-    launcher        the installed launcher, run under Xvfb from elsewhere
-    play            `make play`'s runner: a quit is no error, a failed start is
-    package         the .deb CPack makes: control fields, contents, lintian
+    files                install into a scratch DESTDIR and check what lands where
+    folder-errors        the launcher refuses a player's folder it cannot use
+    launcher             the installed launcher, run under Xvfb from elsewhere
+    play                 `make play`'s runner: a quit is no error, a failed start is
+    debian-sources       debian/control builds with what scripts/setup installs
+    package-build        build the Debian packages into BUILD_DIR/debian
+    package-contents     their control fields, files and documentation
+    package-lintian      lintian on the source and binary packages
+    package-autopkgtest  debian/tests run by autopkgtest on this machine
+    package-apt          install them with apt, play from elsewhere, remove them
+                         (package_test.py)
 
 Everything runs the real tools on real files in a scratch folder, which is
 removed when the check passes and kept for a look when it fails.
@@ -326,97 +332,26 @@ def check_folder_errors(build_dir, scratch):
 # ---------------------------------------------------------------------------
 
 
-def check_package(build_dir, scratch):
-    out = os.path.join(scratch, "package")
-    run(["cpack", "-G", "DEB", "-B", out, "--config",
-         os.path.join(build_dir, "CPackConfig.cmake")], timeout=600)
-    debs = [n for n in os.listdir(out) if n.endswith(".deb")]
-    check(len(debs) == 1, "cpack made %s, expected one .deb" % debs)
-    deb = os.path.join(out, debs[0])
-    arch = run(["dpkg", "--print-architecture"]).stdout.strip()
-
-    def field(name):
-        return run(["dpkg-deb", "-f", deb, name]).stdout.strip()
-    info = run(["dpkg-deb", "-I", deb]).stdout
-    log("package: %s\n%s" % (debs[0], info))
-    version = field("Version")
-    check(debs[0] == "vorthane_%s_%s.deb" % (version, arch), "package file named %s" % debs[0])
-    for name, value in (("Package", "vorthane"), ("Section", "games"),
-                        ("Priority", "optional"), ("Architecture", arch)):
-        check(field(name) == value, "control field %s is %r, expected %r"
-              % (name, field(name), value))
-    check(field("Maintainer") and field("Description").startswith("top-down tank battle"),
-          "control fields Maintainer / Description: %r / %r"
-          % (field("Maintainer"), field("Description")))
-
-    # The dependencies: the package that holds each shared library the game
-    # loads, as this machine's dpkg knows them.
-    depends = [alternative.strip().split()[0] for group in field("Depends").split(",")
-               for alternative in group.split("|")]
-    libraries = run(["ldd", os.path.join(build_dir, "game", "vorthane")]).stdout
-    for soname in ("libSDL-1.2.so", "libSDL_image-1.2.so", "libSDL_mixer-1.2.so",
-                   "libstdc++.so", "libc.so"):
-        lines = [line for line in libraries.splitlines() if soname in line and "=>" in line]
-        check(lines, "the game does not load %s" % soname)
-        # The file itself, not the target of its link: with sdl12-compat the
-        # package that puts libSDL-1.2.so.0 in place is the shim. Found under
-        # /lib or under its /usr-merged twin.
-        path = lines[0].split("=>")[1].split()[0]
-        owner = ""
-        for candidate in (path, "/usr" + path, path.replace("/usr/lib/", "/lib/", 1)):
-            owner = run(["dpkg", "-S", candidate], allow_failure=True).stdout
-            if owner:
-                break
-        check(owner, "no package holds %s" % path)
-        package = owner.split(":")[0]
-        check(package in depends, "Depends %r lacks %s, which holds %s"
-              % (field("Depends"), package, soname))
-
-    # The contents: the same files as an install under /usr, owned by root,
-    # and an Installed-Size that covers them.
-    listing = run(["dpkg-deb", "-c", deb]).stdout.splitlines()
-    files, total, kib = set(), 0, 0
-    for line in listing:
-        mode, owner, size, _, _, path = line.split(None, 5)
-        path = path.split(" -> ")[0]
-        check(owner == "root/root", "%s is owned by %s" % (path, owner))
-        if mode.startswith("-"):
-            check(path.startswith("./usr/"), "%s is outside /usr" % path)
-            files.add(os.path.relpath(path, "./usr"))
-            total += int(size)
-            kib += (int(size) + 1023) // 1024
-        else:
-            kib += 1
-    expected = expected_files(build_dir)
-    check(files == expected, "package contents: missing %s; unexpected %s"
-          % (sorted(expected - files), sorted(files - expected)))
-    # dpkg's own measure: each file rounded up to a KiB, one for each folder.
-    installed_size = int(field("Installed-Size"))
-    check(installed_size == kib, "Installed-Size %d KiB; the %d entries take %d KiB"
-          % (installed_size, len(listing), kib))
-    log("package: %d files, %d bytes, Installed-Size %d KiB; Depends: %s"
-        % (len(files), total, installed_size, field("Depends")))
-
-    result = run(["lintian", "--fail-on", "error,warning", "--no-tag-display-limit", deb],
-                 allow_failure=True, timeout=600)
-    check(result.returncode == 0, "lintian:\n%s%s" % (result.stdout, result.stderr))
-    log("package: lintian reports no errors or warnings%s"
-        % (":\n" + result.stdout if result.stdout.strip() else ""))
-
-
-# ---------------------------------------------------------------------------
-
-
 def main():
     name, build_dir = sys.argv[1], os.path.abspath(sys.argv[2])
-    checks = {"files": check_files, "folder-errors": check_folder_errors,
-              "package": check_package}
+    checks = {"files": check_files, "folder-errors": check_folder_errors}
     if name in ("launcher", "play"):
         import launcher_test
         checks["launcher"] = lambda b, s: launcher_test.check_launcher(
             b, s, os.path.abspath(sys.argv[3]), install)
         checks["play"] = lambda b, s: launcher_test.check_play(
             b, s, os.path.abspath(sys.argv[3]), os.path.join(HERE, "..", "..", "scripts", "play"))
+    if name == "debian-sources" or name.startswith("package-"):
+        import package_test
+        checks.update({
+            "debian-sources": package_test.check_debian_sources,
+            "package-build": package_test.check_package_build,
+            "package-contents": package_test.check_package_contents,
+            "package-lintian": package_test.check_package_lintian,
+            "package-autopkgtest": package_test.check_package_autopkgtest,
+            "package-apt": lambda b, s: package_test.check_package_apt(
+                b, s, os.path.abspath(sys.argv[3])),
+        })
     if name not in checks:
         print("no check %s" % name)
         return 2
