@@ -90,14 +90,16 @@ SDL_Surface* startUp()
     askForVerticalSync();
     choosePresentation(probeDisplay());
     installSignalHandlers();
-    // SDL over SDL2 refuses the whole start when no audio driver can run;
-    // the game is still worth playing in silence, so try video alone.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
+    // Video first and on its own, so the display check sees the driver SDL
+    // chose whatever the audio does; the audio then starts by itself, and
+    // when it cannot, openAudio says so and the game plays in silence.
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::printf("Unable to init SDL: %s\n", SDL_GetError());
         std::exit(1);
     }
     boundExitTime();
     refuseInvisibleDisplay();
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
 
     SDL_Surface* screen =
         SDL_SetVideoMode(screenWidth, screenHeight, screenDepth, SDL_HWSURFACE | SDL_DOUBLEBUF);

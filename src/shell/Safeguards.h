@@ -22,7 +22,9 @@ void endIfSignalled();
 // SDL falls back to an invisible window when there is no display, and the
 // game would wait for a key nobody can press. Unless the player named a
 // driver (SDL_VIDEODRIVER), that fallback is refused: "Unable to init SDL:
-// no display ..." on the standard output and status 1. Call after SDL_Init.
+// no display ..." on the standard output and status 1. Call after SDL has
+// started its video alone: when video and audio start together and the audio
+// fails, SDL 1.2 over SDL 2 no longer reports which video driver it chose.
 void refuseInvisibleDisplay();
 
 // When the display connection is lost (a logout, a crashed or killed X
