@@ -63,6 +63,7 @@ void firstPoll(SDL_Event& event)
 {
     SDL_PollEvent(&event);
     if (event.type == SDL_QUIT) {
+        endIfDisplayLost();
         std::exit(1);
     }
 }
@@ -146,6 +147,9 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
                 beforeStep(battle);
             }
             if (battle.step() == 0) {
+                // A compositor that went away sends the quit event of a
+                // closed window; no closing screen can be shown then.
+                endIfDisplayLost();
                 // 31 tells the wave loop below to stop as well.
                 enemyCount = 31;
                 return true;

@@ -27,6 +27,7 @@ void waitForKey(SDL_Event& event, const std::function<void(SDLKey)>& onRelease)
             continue;
         }
         if (event.type == SDL_QUIT) {
+            endIfDisplayLost();
             std::exit(1);
         }
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {

@@ -28,10 +28,20 @@ void endIfSignalled();
 void refuseInvisibleDisplay();
 
 // When the display connection is lost (a logout, a crashed or killed X
-// server), ends the program at once with status 1 and one line on standard
-// error, instead of the X library's exit, whose SDL teardown would wait on
-// the dead server. Call once the window is open.
+// server or Wayland compositor), ends the program at once with status 1 and
+// one line on standard error, "The connection to the display was lost.",
+// whatever screen it is on: instead of the X library's exit, whose SDL
+// teardown would wait on the dead server, and instead of the single quit
+// event SDL sends for a lost compositor, which the game would take for the
+// player closing the window and then wait for a key that cannot come. A
+// thread of its own sleeps on the connection until the other end hangs up.
+// Call once the window is open.
 void catchDisplayLoss();
+
+// Does the same at once if the display connection has been lost. Called
+// where a quit event is acted on, so a quit that came from a lost display
+// always ends with that line.
+void endIfDisplayLost();
 
 // Bounds the program's exit, as a second line of defence: an exit from
 // inside a library while the display is gone would run SDL's teardown,

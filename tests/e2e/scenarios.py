@@ -665,31 +665,95 @@ def wait_title(game, probe):
     game.wait_picture(probe.title(), what="the title screen")
 
 
+DISPLAY_LOST = "The connection to the display was lost.\n"
+
+# SDL's Wayland driver asks libdecor for window decorations, which says so on
+# standard error when no decoration plug-in is installed (none is needed).
+LIBDECOR_LINES = ("Couldn't open plugin directory: No such file or directory\n",
+                  "No plugins found, falling back on no decorations\n")
+
+# Every screen the game can be on when its display goes away: waiting on the
+# title, in a wave, in the pause, holding the defeat picture, on the score.
+SCREENS = ("title", "wave", "pause", "outcome", "closing")
+
+
+def start_on(session, where, **options):
+    """A game brought to the screen `where` (one of SCREENS)."""
+    probe = session.probe
+    if where == "outcome":
+        game = session.start(faketime=DEFEAT_TIME, remove=music_files(session.game_dir),
+                             **options)
+    else:
+        game = session.start(faketime=CALM_TIME, **options)
+    if where == "title":
+        wait_title(game, probe)
+        return game
+    start_battle(game, probe)
+    if where == "pause":
+        game.key("Pause")
+        time.sleep(0.3)
+    elif where == "outcome":
+        game.wait_picture(probe.picture(game_files().lose), timeout=DEFEAT_LIMIT,
+                          what="the defeat picture")
+    elif where == "closing":
+        game.key("Escape")
+        read_closing(game, probe)
+    return game
+
+
+def check_display_loss(game, where, cut):
+    """Cuts the display (`cut`) under a game on screen `where`: it must end
+    at once with status 1 and the one line, using next to no CPU."""
+    before = game.cpu_seconds()
+    cut()
+    lost = time.monotonic()
+    status, usage = game.wait_exit_usage(5)
+    took = time.monotonic() - lost
+    check(status == 1, "display lost on the %s: status %s, standard error %r"
+          % (where, status, game.stderr()))
+    cpu = usage - before
+    check(cpu < 0.5, "display lost on the %s: %.2f s of CPU before the end" % (where, cpu))
+    lines = [line for line in game.stderr().splitlines(True) if line not in LIBDECOR_LINES]
+    check(lines == [DISPLAY_LOST], "display lost on the %s: standard error %r"
+          % (where, game.stderr()))
+    check(took < EXIT_LIMIT, "display lost on the %s: the game took %.2f s to end" % (where, took))
+    return took, cpu
+
+
 def scenario_display_loss(session):
     """The X server goes away under the game (a logout, a crash): the game
     ends at once with status 1 and one line, and uses next to no CPU."""
-    for where in ("title", "wave"):
+    for where in SCREENS:
         own = Session(session.game_dir, session.probe.path)
         try:
-            game = own.start(faketime=CALM_TIME)
-            if where == "wave":
-                start_battle(game, own.probe)
-            else:
-                wait_title(game, own.probe)
-            before = game.cpu_seconds()
-            own.server.process.kill()
-            own.server.process.wait()
-            lost = time.monotonic()
-            status, usage = game.wait_exit_usage(5)
-            took = time.monotonic() - lost
-            check(status == 1, "display lost on the %s: status %s, standard error %r"
-                  % (where, status, game.stderr()))
-            cpu = usage - before
-            check(cpu < 0.5, "display lost on the %s: %.2f s of CPU before the end" % (where, cpu))
-            check(game.stderr() == "The connection to the display was lost.\n",
-                  "display lost on the %s: standard error %r" % (where, game.stderr()))
+            game = start_on(own, where)
+
+            def cut():
+                own.server.process.kill()
+                own.server.process.wait()
+            took, cpu = check_display_loss(game, where, cut)
             log("display loss (%s): ended with status 1 in %.2f s, %.2f s of CPU after the loss"
                 % (where, took, cpu))
+        finally:
+            own.__exit__(None, None, None)
+
+
+def scenario_wayland_display_loss(session):
+    """The same on a Wayland desktop without X: the compositor dies under the
+    game. SDL sends a single quit event then, which must not leave the game
+    waiting on its closing screen for a key that cannot come."""
+    for where in SCREENS:
+        own = Session(session.game_dir, session.probe.path)
+        try:
+            compositor = own.start_compositor()
+            game = start_on(own, where, compositor=compositor)
+
+            def cut():
+                compositor.process.kill()
+                compositor.process.wait()
+            took, cpu = check_display_loss(game, where, cut)
+            log("wayland display loss (%s): ended with status 1 in %.2f s, %.2f s of CPU after "
+                "the loss" % (where, took, cpu))
         finally:
             own.__exit__(None, None, None)
 
