@@ -59,6 +59,15 @@ using SetDisplayLostHandler = DisplayLostHandler (*)(DisplayLostHandler);
 // The game's end of its connection to the display server, once found.
 int displayConnection = -1;
 
+// Cleared before SDL closes the connection itself (the X library shuts the
+// socket down first, which looks like a hang-up from the other end).
+std::atomic<bool> watchingDisplay{false};
+
+void stopWatchingDisplay()
+{
+    watchingDisplay.store(false);
+}
+
 std::atomic_flag lossReported = ATOMIC_FLAG_INIT;
 
 [[noreturn]] void endForLostDisplay()
@@ -211,6 +220,7 @@ void endIfSignalled()
     // The exit timer covers this teardown too: a display that is gone as
     // well must not hold the program here.
     armExitTimer();
+    stopWatchingDisplay();
     SDL_Quit();
     // Ended by the signal itself, as the sender expects to see it.
     std::signal(number, SIG_DFL);
@@ -252,8 +262,11 @@ void catchDisplayLoss()
     // only sends a quit event. The watcher ends the program when it happens.
     displayConnection = findDisplayConnection();
     if (displayConnection >= 0) {
+        watchingDisplay.store(true);
+        // Registered after SDL_Quit (boundExitTime), so it runs before it.
+        std::atexit(stopWatchingDisplay);
         std::thread([connection = displayConnection] {
-            if (hungUp(connection, -1)) {
+            if (hungUp(connection, -1) && watchingDisplay.load()) {
                 endForLostDisplay();
             }
         }).detach();
@@ -262,7 +275,7 @@ void catchDisplayLoss()
 
 void endIfDisplayLost()
 {
-    if (displayConnection >= 0 && hungUp(displayConnection, 0)) {
+    if (watchingDisplay.load() && hungUp(displayConnection, 0)) {
         endForLostDisplay();
     }
 }

@@ -34,8 +34,9 @@ void refuseInvisibleDisplay();
 // teardown would wait on the dead server, and instead of the single quit
 // event SDL sends for a lost compositor, which the game would take for the
 // player closing the window and then wait for a key that cannot come. A
-// thread of its own sleeps on the connection until the other end hangs up.
-// Call once the window is open.
+// thread of its own sleeps on the connection until the other end hangs up;
+// it stands down when the program ends by itself. Call once the window is
+// open, after boundExitTime.
 void catchDisplayLoss();
 
 // Does the same at once if the display connection has been lost. Called
