@@ -10,6 +10,7 @@
 #include "shell/Presentation.h"
 #include "shell/RankTitle.h"
 #include "shell/Safeguards.h"
+#include "shell/WindowFit.h"
 #include "text/Font.h"
 
 #include <cstdio>
@@ -101,6 +102,7 @@ SDL_Surface* startUp()
     boundExitTime();
     refuseInvisibleDisplay();
     SDL_InitSubSystem(SDL_INIT_AUDIO);
+    fitWindowToDesktop();
 
     SDL_Surface* screen =
         SDL_SetVideoMode(screenWidth, screenHeight, screenDepth, SDL_HWSURFACE | SDL_DOUBLEBUF);

@@ -16,8 +16,9 @@ extern int screenDepth;
 // The battlefield is shown above a strip of this height, whatever the plate's.
 inline constexpr int panelStrip = 60;
 
-// Starts video (and audio when it can), opens the window and starts the
-// music. Ends the program with status 1 when video cannot start.
+// Starts video (and audio when it can), opens the window (scaled down to
+// fit a desktop smaller than it) and starts the music. Ends the program with
+// status 1 when video cannot start.
 SDL_Surface* startUp();
 
 // Shows the title picture with its prompt and waits for a key. A first event

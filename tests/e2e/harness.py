@@ -218,10 +218,10 @@ class Probe:
 
 
 class XServer:
-    def __init__(self):
+    def __init__(self, screen="1024x768x24"):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
              "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=_die_with_parent)
@@ -535,11 +535,11 @@ class Game:
 class Session:
     """An X server of its own, a scratch folder and the probe, for one test."""
 
-    def __init__(self, game_dir, probe_path, software_present=True):
+    def __init__(self, game_dir, probe_path, software_present=True, screen="1024x768x24"):
         self.game_dir = os.path.abspath(game_dir)
         self.scratch = tempfile.mkdtemp(prefix="vorthane-e2e-")
         self.software_present = software_present
-        self.server = XServer()
+        self.server = XServer(screen)
         self.compositors = []
         self.probe = Probe(probe_path, self.game_dir, self.scratch)
         self.games = []

@@ -14,8 +14,8 @@ import threading
 import time
 
 from game_files import game_files
-from harness import (SCREEN_H, SCREEN_W, VIEW_H, Failure, Session, check, expected_rank,
-                     read_bmp, wait_until)
+from harness import (SCREEN_H, SCREEN_W, VIEW_H, Failure, Picture, Session, check,
+                     expected_rank, read_bmp, wait_until)
 
 AUDIO_MESSAGE = "Unable to open audio! Forging ahead with no sound...\n"
 
@@ -607,6 +607,98 @@ def scenario_no_audio(session):
           % (game.stdout(), AUDIO_MESSAGE))
     log("no audio: %r printed once on standard output; title, wave and closing as usual"
         % AUDIO_MESSAGE.strip())
+
+
+def scaled_down(picture, width, height):
+    """`picture` scaled to width x height, each pixel the average of the
+    source pixels it covers (a box filter: close to any scaler's result)."""
+    rgb = bytearray(width * height * 3)
+    for y in range(height):
+        top, bottom = y * picture.height // height, (y + 1) * picture.height // height
+        for x in range(width):
+            left, right = x * picture.width // width, (x + 1) * picture.width // width
+            sums = [0, 0, 0]
+            for sy in range(top, bottom):
+                row = (sy * picture.width) * 3
+                for sx in range(left, right):
+                    i = row + sx * 3
+                    sums[0] += picture.rgb[i]
+                    sums[1] += picture.rgb[i + 1]
+                    sums[2] += picture.rgb[i + 2]
+            count = (bottom - top) * (right - left)
+            o = (y * width + x) * 3
+            rgb[o:o + 3] = bytes(v // count for v in sums)
+    return Picture(width, height, rgb)
+
+
+def mean_difference(a, b):
+    """The mean difference of two same-sized pictures, per channel (0-255)."""
+    check((a.width, a.height) == (b.width, b.height), "pictures of different sizes")
+    return sum(abs(p - q) for p, q in zip(a.rgb, b.rgb)) / len(a.rgb)
+
+
+def scenario_small_screen(session):
+    """On a 640x480 screen the window is scaled down to fit it whole: the
+    title, the panel under the battlefield and the closing prompt are all on
+    screen. A scaling the player set is theirs, whatever the screen."""
+    small = Session(session.game_dir, session.probe.path, screen="640x480x24")
+    try:
+        probe = small.probe
+        game = small.start(faketime=CALM_TIME)
+        game.wait_window()
+        geometry = wait_until(lambda: game.geometry() == (0, 0, 640, 480) and game.geometry(),
+                              5, what="a 640x480 window at (0, 0)")
+        title = probe.title()
+        expected = scaled_down(title, 640, 480)
+        # Unscaled the window would show the middle 640x480 of the title.
+        cropped = Picture(640, 480, b"".join(
+            title.rgb[(y * SCREEN_W + 80) * 3:(y * SCREEN_W + 720) * 3] for y in range(60, 540)))
+        shown = {}
+
+        def title_shown():
+            shown["capture"] = game.capture()
+            shown["scaled"] = mean_difference(shown["capture"], expected)
+            return shown["scaled"] < 8
+        wait_until(title_shown, 10, step=0.2, what="the whole title scaled into the window "
+                   "(mean difference %s)" % shown.get("scaled"))
+        uncut = mean_difference(shown["capture"], cropped)
+        check(uncut > 3 * shown["scaled"],
+              "the capture is as close to the cropped title as to the scaled one")
+        log("small screen: window %s; the title scaled to fit differs from a box-filtered "
+            "copy by %.1f on average (from the title's middle, cut to the screen: %.1f)"
+            % (geometry, shown["scaled"], uncut))
+
+        # The panel strip (the bottom 60 of 600 rows) is on screen, with
+        # its health bar.
+        game.key("Return")
+
+        def panel_shown():
+            capture = game.capture()
+            return any(capture.pixel(x, y) == (50, 0, 255)
+                       for y in range(432, 480) for x in range(130, 300, 2))
+        wait_until(panel_shown, 10, step=0.2, what="the health bar in the bottom strip")
+        game.key("Escape")
+
+        # The closing prompt at y 550 of 600: white text in the bottom rows.
+        def prompt_shown():
+            capture = game.capture()
+            return sum(1 for y in range(430, 460) for x in range(200, 440)
+                       if min(capture.pixel(x, y)) > 100) > 50
+        wait_until(prompt_shown, 10, step=0.2, what='"Press Any Key To Quit" near the bottom')
+        game.key("Return")
+        expect_exit(game, 0)
+        log("small screen: the health bar and the closing prompt showed in the bottom rows")
+
+        game = small.start(faketime=CALM_TIME, env={"SDL12COMPAT_WINDOW_SCALING": "1"})
+        game.wait_window()
+        geometry = wait_until(lambda: game.geometry()[2:] == (SCREEN_W, SCREEN_H) and
+                              game.geometry(), 5, what="an 800x600 window")
+        game.request_close()
+        expect_exit(game, 1)
+        log("small screen: with SDL12COMPAT_WINDOW_SCALING=1 the window is %s as asked"
+            % (geometry,))
+    finally:
+        small.__exit__(None, None, None)
 
 
 def measure_frame_rate(session, software_present):
