@@ -307,14 +307,17 @@ class Compositor:
 
 class Game:
     """One run of the game in its own copy of the game folder: in an X
-    window of the session's server, or on a Wayland `compositor`."""
+    window of the session's server, or on a Wayland `compositor`. `files`
+    maps names in the game folder to files copied there before the start."""
 
     def __init__(self, session, remove=(), audio="dummy", faketime=None, env=None,
-                 name="game", stdout_closed=False, compositor=None):
+                 name="game", stdout_closed=False, files=None, compositor=None):
         self.session = session
         self.compositor = compositor
         self.folder = os.path.join(session.scratch, name)
         self._copy_game(remove)
+        for target, source in (files or {}).items():
+            shutil.copyfile(source, os.path.join(self.folder, target))
         self.stdout_path = os.path.join(self.folder, "stdout.txt")
         self.stderr_path = os.path.join(self.folder, "stderr.txt")
         environment = dict(os.environ)

@@ -9,6 +9,7 @@ what it measured, and ends with status 0 when every check held.
 import os
 import signal
 import struct
+import subprocess
 import sys
 import threading
 import time
@@ -600,13 +601,16 @@ def scenario_missing_data(session):
 
 
 def scenario_no_audio(session):
-    """An audio driver that does not exist: one message, the same game."""
-    game = session.start(audio="nosuchdriver", faketime=CALM_TIME)
-    play_through(game, session.probe)
-    check(game.stdout() == AUDIO_MESSAGE, "standard output %r, expected %r once"
-          % (game.stdout(), AUDIO_MESSAGE))
-    log("no audio: %r printed once on standard output; title, wave and closing as usual"
-        % AUDIO_MESSAGE.strip())
+    """An audio driver that does not exist or cannot start (a sound server
+    that is not there): one message, the same game in its window."""
+    for driver in ("nosuchdriver", "pulseaudio"):
+        game = session.start(audio=driver, faketime=CALM_TIME,
+                             env={"PULSE_SERVER": "unix:" + os.path.join(session.scratch, "none")})
+        play_through(game, session.probe)
+        check(game.stdout() == AUDIO_MESSAGE, "%s: standard output %r, expected %r once"
+              % (driver, game.stdout(), AUDIO_MESSAGE))
+        log("no audio (%s): %r printed once on standard output; title, wave and closing as "
+            "usual" % (driver, AUDIO_MESSAGE.strip()))
 
 
 def scaled_down(picture, width, height):
@@ -699,6 +703,73 @@ def scenario_small_screen(session):
             % (geometry,))
     finally:
         small.__exit__(None, None, None)
+
+
+def make_tune(folder, name, rate, channels, options=()):
+    """A two-second tone made with sox (and lame for an MP3) at test time."""
+    wav = os.path.join(folder, name + ".wav")
+    subprocess.run(["sox", "-n", "-r", str(rate), "-c", str(channels), "-b", "16", wav,
+                    "synth", "2", "sine", "440", "vol", "0.7"], check=True,
+                   capture_output=True)
+    out = os.path.join(folder, name)
+    if name.endswith(".mp3"):
+        command = ["lame", "--quiet", "--resample", str(rate / 1000)] + list(options) + [wav, out]
+    else:
+        command = ["sox", wav] + list(options) + [out]
+    subprocess.run(command, check=True, capture_output=True)
+    return out
+
+
+DISK_DRIVER_LINES = ("CRITICAL: You are using the SDL disk i/o audio driver!\n",)
+
+
+def own_lines(game):
+    """Standard error without the disk audio driver's own notices."""
+    return [line for line in game.stderr().splitlines(True)
+            if line not in DISK_DRIVER_LINES and not line.startswith("CRITICAL:  Writing to ")]
+
+
+def music_heard(game, probe):
+    """The loudest sample recorded while the title waits, after the music's
+    two-second fade-in: only the music sounds there."""
+    game.wait_window()
+    game.wait_picture(probe.title(), what="the title screen")
+    time.sleep(2.5)
+    loudest, _ = recorded_peak(game.recording, 0, os.path.getsize(game.recording))
+    return loudest
+
+
+def scenario_own_music(session):
+    """The player's own music: MP3s, which once overran the decoder's buffer
+    whenever the mixer converted them, play at their own rate through a
+    whole short battle; music the mixer cannot play safely is refused with
+    one line and the game's own tune plays instead."""
+    probe = session.probe
+    tunes = [("44100 Hz stereo, constant bitrate", "a.mp3", 44100, 2, ("-b", "128")),
+             ("48000 Hz mono, variable bitrate", "b.mp3", 48000, 1, ("-V", "4")),
+             ("8000 Hz mono, variable bitrate", "c.mp3", 8000, 1, ("-V", "4"))]
+    for what, name, rate, channels, options in tunes:
+        tune = make_tune(session.scratch, name, rate, channels, options)
+        game = session.start(audio="disk", faketime=CALM_TIME,
+                             files={game_files().ownMusic: tune})
+        # The tone at 0.7 of full scale, at the music's volume of 65/128.
+        heard = music_heard(game, probe)
+        check(heard > 8000, "%s: the music peaks at %d on the title" % (what, heard))
+        play_through(game, probe, fire=False)
+        check(own_lines(game) == [], "%s: standard error %r" % (what, game.stderr()))
+        log("own music: an MP3 at %s was heard on the title (peak %d) and played on through "
+            "a battle" % (what, heard))
+
+    wide = make_tune(session.scratch, "wide.flac", 44100, 2, ("-b", "24"))
+    game = session.start(audio="disk", faketime=CALM_TIME, files={game_files().ownMusic: wide})
+    heard = music_heard(game, probe)
+    play_through(game, probe, fire=False)
+    line = ("%s is not played: it is a FLAC file that is not 16-bit stereo, which the "
+            "mixer cannot play\n" % game_files().ownMusic)
+    check(own_lines(game) == [line], "a 24-bit FLAC: standard error %r" % game.stderr())
+    check(heard > 1000, "with the 24-bit FLAC refused, no music was heard (peak %d)" % heard)
+    log("own music: a 24-bit FLAC, on which the mixer would loop for ever, was refused with "
+        "%r; the game's tune played (peak %d)" % (line.strip(), heard))
 
 
 def measure_frame_rate(session, software_present):
