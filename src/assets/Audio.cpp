@@ -2,15 +2,25 @@
 
 #include "assets/DataFile.h"
 #include "assets/GameFiles.h"
+#include "assets/Mp3Frames.h"
 #include "assets/MusicCheck.h"
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
-int audioFrequency = 22050;
+namespace {
+
+// What the mixer is asked for unless the music is an MP3.
+constexpr int usualFrequency = 22050;
+constexpr int usualChannels = 2;
+
+} // namespace
+
+int audioFrequency = usualFrequency;
 std::uint16_t audioFormat = AUDIO_S16LSB;
-int audioChannels = 2;
+int audioChannels = usualChannels;
 int audioChunkSize = 4096;
 
 Mix_Chunk* shotSound;
@@ -49,37 +59,102 @@ Mix_Chunk* loadChunk(const char* name)
     return file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
 }
 
-// A file the mixer's own WAV loader would crash or hang on counts as missing.
-Mix_Music* loadMusic(const char* name)
+// A music file as found before the mixer opens: an MP3 decides the mixer's
+// rate and channel count.
+struct MusicFile {
+    const char* name = nullptr;
+    int fd = -1;
+    Mp3Kind kind = Mp3Kind::notMp3;
+    Mp3Frames frames;
+    // Why the file is not played, for the console; empty when it may be.
+    std::string refusal;
+};
+
+MusicFile examineMusic(const char* name)
 {
-    const int fd = openDataFile(name);
-    if (fd < 0) {
+    MusicFile file;
+    file.name = name;
+    file.fd = openDataFile(name);
+    if (file.fd < 0) {
+        return file;
+    }
+    file.kind = findMp3Frames(file.fd, file.frames);
+    if (file.kind == Mp3Kind::unplayable) {
+        file.refusal = "its MP3 frames are damaged or missing";
+    } else if (file.kind == Mp3Kind::notMp3 && !musicFileIsSound(file.fd)) {
+        file.refusal = "it is a WAV file the mixer cannot read safely";
+    } else if (file.kind == Mp3Kind::notMp3 && !flacFileIsPlayable(file.fd)) {
+        file.refusal = "it is a FLAC file that is not 16-bit stereo, which the mixer cannot play";
+    }
+    return file;
+}
+
+bool playableMp3(const MusicFile& file)
+{
+    return file.fd >= 0 && file.refusal.empty() && file.kind == Mp3Kind::frames;
+}
+
+void closeMusicFile(MusicFile& file)
+{
+    if (file.fd >= 0) {
+        close(file.fd);
+        file.fd = -1;
+    }
+}
+
+// A file that is missing gives no music and no word; one the mixer could
+// not play safely gives no music and one line on standard error. The mixer
+// keeps the file open while the music lives; otherwise it is closed here.
+Mix_Music* loadMusic(MusicFile& file)
+{
+    if (file.fd < 0) {
         return nullptr;
     }
-    if (!musicFileIsSound(fd)) {
-        close(fd);
+    if (playableMp3(file) && (audioFrequency != file.frames.rate ||
+                              audioChannels != file.frames.channels || audioFormat != AUDIO_S16SYS)) {
+        file.refusal = "the sound device does not run at its rate of " +
+                       std::to_string(file.frames.rate) + " Hz";
+    }
+    if (!file.refusal.empty()) {
+        std::fprintf(stderr, "%s is not played: %s\n", file.name, file.refusal.c_str());
+        closeMusicFile(file);
         return nullptr;
+    }
+    const int fd = file.fd;
+    file.fd = -1;
+    if (file.kind == Mp3Kind::frames) {
+        SDL_RWops* frames = openMp3FramesRW(fd, file.frames);
+        return frames != nullptr ? Mix_LoadMUSType_RW(frames, MUS_MP3, 1) : nullptr;
     }
     std::FILE* stream = fdopen(fd, "rb");
     if (stream == nullptr) {
         close(fd);
         return nullptr;
     }
-    SDL_RWops* file = SDL_RWFromFP(stream, 1);
-    if (file == nullptr) {
+    SDL_RWops* rw = SDL_RWFromFP(stream, 1);
+    if (rw == nullptr) {
         std::fclose(stream);
         return nullptr;
     }
     // The format is recognised from the content, whatever the name; the
     // music keeps the stream and closes it when it is freed.
-    return Mix_LoadMUSType_RW(file, MUS_NONE, 1);
+    return Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
 }
 
 } // namespace
 
 int openAudio()
 {
+    MusicFile own = examineMusic(gameFiles::ownMusic);
+    MusicFile tracker = examineMusic(gameFiles::trackerMusic);
+    // The track that will play, if the mixer takes it: an MP3 is decoded
+    // safely only with no conversion at all (see Mp3Frames.h).
+    const MusicFile& first = own.fd >= 0 && own.refusal.empty() ? own : tracker;
+    audioFrequency = playableMp3(first) ? first.frames.rate : usualFrequency;
+    audioChannels = playableMp3(first) ? first.frames.channels : usualChannels;
     if (Mix_OpenAudio(audioFrequency, audioFormat, audioChannels, audioChunkSize) != 0) {
+        closeMusicFile(own);
+        closeMusicFile(tracker);
         std::printf("Unable to open audio! Forging ahead with no sound...\n");
         std::fflush(stdout);
         return 0;
@@ -87,10 +162,11 @@ int openAudio()
     Mix_QuerySpec(&audioFrequency, &audioFormat, &audioChannels);
     explosionSound = loadChunk(gameFiles::explosionSound);
     shotSound = loadChunk(gameFiles::shotSound);
-    music = loadMusic(gameFiles::ownMusic);
+    music = loadMusic(own);
     if (music == nullptr) {
-        music = loadMusic(gameFiles::trackerMusic);
+        music = loadMusic(tracker);
     }
+    closeMusicFile(tracker);
     Mix_VolumeMusic(musicVolume);
     if (shotSound != nullptr) {
         Mix_VolumeChunk(shotSound, shotVolume);

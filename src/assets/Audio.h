@@ -47,7 +47,12 @@ void toggleMute();
 void changeVolume(int steps);
 
 // Opens the audio device and loads the two effects and the music ("snd/myMusic"
-// first, else "snd/oranges.xm"). Returns 1 when the device is open, whatever
+// first, else "snd/oranges.xm"). The device is asked for 22050 Hz stereo, or
+// for the rate and channel count of the music when that is an MP3, which the
+// mixer can only decode safely unconverted. A music file the mixer could not
+// play safely (a damaged WAV or MP3, a FLAC file that is not 16-bit stereo,
+// an MP3 the device would not run at) counts as missing, after one line on
+// standard error saying why. Returns 1 when the device is open, whatever
 // files were missing; 0 (after printing "Unable to open audio! Forging ahead
 // with no sound...") when it is not, and every slot then stays empty.
 int openAudio();

@@ -100,3 +100,23 @@ bool musicFileIsSound(int fd)
     }
     return false;
 }
+
+bool flacFileIsPlayable(int fd)
+{
+    // "fLaC", a metadata block header, then the stream information, whose
+    // byte 12 holds the channel count less one, and bytes 12 and 13 the
+    // sample size less one across the byte boundary.
+    constexpr std::size_t streamInfoAt = 8;
+    unsigned char start[streamInfoAt + 14];
+    if (!readAt(fd, start, 4, 0) || std::memcmp(start, "fLaC", 4) != 0) {
+        return true;
+    }
+    constexpr unsigned char streamInfoType = 0;
+    if (!readAt(fd, start, sizeof start, 0) || (start[4] & 0x7F) != streamInfoType) {
+        return false;
+    }
+    const unsigned char* info = start + streamInfoAt;
+    const int channels = ((info[12] >> 1) & 0x07) + 1;
+    const int bits = (((info[12] & 0x01) << 4) | (info[13] >> 4)) + 1;
+    return channels == 2 && bits == 16;
+}

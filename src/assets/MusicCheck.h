@@ -11,3 +11,11 @@
 // bits before a "data" chunk. Any other kind of file passes: it is the
 // mixer's to recognise. Reads through `fd` with pread, so its offset is kept.
 bool musicFileIsSound(int fd);
+
+// SDL_mixer 1.2's FLAC decoder plays 16-bit stereo only: on another sample
+// size it loops for ever on the mixer's thread with the audio locked (the
+// game freezes at its next sound), and mono it plays as silence or loops the
+// same way. False only for a FLAC file ("fLaC") whose stream information
+// block is missing or gives anything but 16-bit stereo; any other file
+// passes. Reads through `fd` with pread, so its offset is kept.
+bool flacFileIsPlayable(int fd);

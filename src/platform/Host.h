@@ -50,6 +50,13 @@ void toggleFullscreen();
 // program ends within one frame or one poll whatever screen it is on.
 void endIfSignalled();
 
+// Where a quit event is acted on: on the desktop, when the display
+// connection has been lost, ends the program at once with status 1 and one
+// line on standard error, "The connection to the display was lost.", as no
+// screen can be shown any more (a lost Wayland compositor sends the quit
+// event of a closed window). Nothing in the browser.
+void endIfDisplayLost();
+
 // Ends the program with `status`: the desktop exits (SDL_Quit runs at exit);
 // the browser stops the game and shows its end page.
 [[noreturn]] void endProgram(int status);

@@ -78,13 +78,15 @@ SDL_Surface* startUp(const CommandLine& options)
     window.fullscreen = options.fullscreen;
     window.scale = options.scale;
     prepareHost(window);
-    // SDL over SDL2 refuses the whole start when no audio driver can run;
-    // the game is still worth playing in silence, so try video alone.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0) {
+    // Video first and on its own, so the display check sees the driver SDL
+    // chose whatever the audio does; the audio then starts by itself, and
+    // when it cannot, openAudio says so and the game plays in silence.
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::printf("Unable to init SDL: %s\n", SDL_GetError());
         endProgram(1);
     }
     hostStarted();
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
 
     SDL_Surface* screen =
         SDL_SetVideoMode(screenWidth, screenHeight, screenDepth, SDL_HWSURFACE | SDL_DOUBLEBUF);
@@ -137,6 +139,9 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
                 beforeStep(battle);
             }
             if (battle.step() == 0) {
+                // A compositor that went away sends the quit event of a
+                // closed window; no closing screen can be shown then.
+                endIfDisplayLost();
                 // 31 tells the wave loop below to stop as well.
                 enemyCount = 31;
                 return true;

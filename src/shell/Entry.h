@@ -17,8 +17,8 @@ extern int screenDepth;
 // The battlefield is shown above a strip of this height, whatever the plate's.
 inline constexpr int panelStrip = 60;
 
-// Starts video (and audio when it can), opens the window (scaled or in full
-// screen as the options ask) and starts the music. Ends the program with
+// Starts video (and audio when it can), opens the window (scaled to the
+// desktop, or in full screen, as the options ask) and starts the music. Ends the program with
 // status 1 when video cannot start.
 // Without options: the window the design opens, as the tools use it.
 SDL_Surface* startUp(const CommandLine& options);

@@ -24,15 +24,14 @@ void useDummyAudio()
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-// Starts SDL as the game's entry does: video and audio together, or video
-// alone when no audio driver can run; SDL_Quit at exit stops the mixer's
-// thread before the program's statics go.
+// Starts SDL as the game's entry does: video, then audio on its own, which
+// may fail; SDL_Quit at exit stops the mixer's thread before the program's
+// statics go.
 void startLikeTheGame()
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
-        SDL_Init(SDL_INIT_VIDEO);
-    }
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
     std::atexit(SDL_Quit);
 }
 

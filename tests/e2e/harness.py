@@ -328,18 +328,79 @@ class XServer:
                 self.process.wait()
 
 
+class Compositor:
+    """A Wayland compositor (weston) showing its one output, 800 by 600, as a
+    window on the session's X server: the game connects to it as to any
+    Wayland desktop, with no X of its own, while the harness sees the output
+    and types into it through X. Its kiosk shell shows the game's surface
+    over the whole output, at its top left corner."""
+
+    SOCKET = "wayland-vorthane"
+
+    def __init__(self, session):
+        self.session = session
+        # The compositor's socket lives in a runtime folder of its own.
+        self.runtime = tempfile.mkdtemp(prefix="vorthane-wayland-")
+        os.chmod(self.runtime, 0o700)
+        environment = dict(os.environ, DISPLAY=session.server.name, XDG_RUNTIME_DIR=self.runtime)
+        self.log_path = os.path.join(session.scratch, "weston.log")
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen(
+                ["weston", "--backend=x11-backend.so", "--use-pixman", "--width=%d" % SCREEN_W,
+                 "--height=%d" % SCREEN_H, "--shell=kiosk-shell.so", "--idle-time=0",
+                 "--socket=" + self.SOCKET],
+                env=environment, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                preexec_fn=_die_with_parent)
+
+        def ready():
+            check(self.process.poll() is None, "weston ended (status %s): %s"
+                  % (self.process.returncode, self.log()))
+            if not os.path.exists(os.path.join(self.runtime, self.SOCKET)):
+                return None
+            # Found by its class: xdotool's search does not see it.
+            for child in session.server.root.query_tree().children:
+                if (child.get_wm_class() or ("", ""))[1] == "Weston Compositor":
+                    return child.id
+            return None
+        self.window = int(wait_until(ready, 20, what="weston's output window"))
+        # Keys typed through X reach the compositor, which hands them to the
+        # surface it shows.
+        session.xdotool("windowfocus", str(self.window))
+
+    def log(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def environment(self):
+        return {"WAYLAND_DISPLAY": self.SOCKET, "XDG_RUNTIME_DIR": self.runtime}
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
 class Game:
-    """One run of the game in its own copy of the game folder."""
+    """One run of the game in its own copy of the game folder: in an X
+    window of the session's server, or on a Wayland `compositor`. `files`
+    maps names in the game folder to files copied there before the start."""
 
     def __init__(self, session, remove=(), audio="dummy", faketime=None, env=None,
-                 name="game", stdout_closed=False, args=()):
+                 name="game", stdout_closed=False, args=(), files=None, compositor=None):
         self.session = session
+        self.compositor = compositor
         self.folder = os.path.join(session.scratch, name)
         self._copy_game(remove)
+        for target, source in (files or {}).items():
+            shutil.copyfile(source, os.path.join(self.folder, target))
         self.stdout_path = os.path.join(self.folder, "stdout.txt")
         self.stderr_path = os.path.join(self.folder, "stderr.txt")
         environment = dict(os.environ)
         environment["DISPLAY"] = session.server.name
+        if compositor is not None:
+            del environment["DISPLAY"]
+            environment.update(compositor.environment())
         environment["SDL_AUDIODRIVER"] = audio
         environment.pop("SDL_VIDEODRIVER", None)
         if audio == "disk":
@@ -449,6 +510,13 @@ class Game:
     # -- the window ----------------------------------------------------------
 
     def wait_window(self, timeout=15):
+        if self.compositor is not None:
+            # What the harness sees of the game is the compositor's output.
+            check(self.running(), "the game ended (status %s) on the compositor; stderr: %s"
+                  % (self.process.returncode, self.stderr()))
+            self.window = self.compositor.window
+            return self.window
+
         def found():
             check(self.running(), "the game ended (status %s) before its window appeared; "
                   "stderr: %s" % (self.process.returncode, self.stderr()))
@@ -555,6 +623,7 @@ class Session:
         self.server = XServer(screen)
         if window_manager:
             self.server.start_window_manager()
+        self.compositors = []
         self.probe = Probe(probe_path, self.game_dir, self.scratch)
         self.games = []
         self.started = 0
@@ -565,6 +634,8 @@ class Session:
     def __exit__(self, kind, value, trace):
         for game in self.games:
             game.kill()
+        for compositor in self.compositors:
+            compositor.stop()
         if kind is None:
             # An instrumented game reports on standard error and may still
             # have passed every check of its scenario.
@@ -580,6 +651,11 @@ class Session:
         else:
             print("the scratch folder is kept for a look: %s" % self.scratch)
         return False
+
+    def start_compositor(self):
+        compositor = Compositor(self)
+        self.compositors.append(compositor)
+        return compositor
 
     def start(self, **options):
         self.started += 1

@@ -9,13 +9,14 @@ what it measured, and ends with status 0 when every check held.
 import os
 import signal
 import struct
+import subprocess
 import sys
 import threading
 import time
 
 from game_files import game_files
-from harness import (SCREEN_H, SCREEN_W, VIEW_H, Failure, Session, check, expected_rank,
-                     read_bmp, wait_until)
+from harness import (SCREEN_H, SCREEN_W, VIEW_H, Failure, Picture, Session, check,
+                     expected_rank, read_bmp, wait_until)
 
 AUDIO_MESSAGE = "Unable to open audio! Forging ahead with no sound...\n"
 
@@ -600,17 +601,179 @@ def scenario_missing_data(session):
 
 
 def scenario_no_audio(session):
-    """An audio driver that does not exist: one message, the same game."""
-    game = session.start(audio="nosuchdriver", faketime=CALM_TIME)
-    # The volume keys do nothing there, and are no key of the title.
-    wait_title(game, session.probe)
-    for name in ("m", "minus", "plus"):
-        game.key(name)
-    play_through(game, session.probe)
-    check(game.stdout() == AUDIO_MESSAGE, "standard output %r, expected %r once"
-          % (game.stdout(), AUDIO_MESSAGE))
-    log("no audio: %r printed once on standard output; title, wave and closing as usual"
-        % AUDIO_MESSAGE.strip())
+    """An audio driver that does not exist or cannot start (a sound server
+    that is not there): one message, the same game in its window."""
+    for driver in ("nosuchdriver", "pulseaudio"):
+        game = session.start(audio=driver, faketime=CALM_TIME,
+                             env={"PULSE_SERVER": "unix:" + os.path.join(session.scratch, "none")})
+        # The volume keys do nothing there, and are no key of the title.
+        wait_title(game, session.probe)
+        for name in ("m", "minus", "plus"):
+            game.key(name)
+        play_through(game, session.probe)
+        check(game.stdout() == AUDIO_MESSAGE, "%s: standard output %r, expected %r once"
+              % (driver, game.stdout(), AUDIO_MESSAGE))
+        log("no audio (%s): %r printed once on standard output; title, wave and closing as "
+            "usual" % (driver, AUDIO_MESSAGE.strip()))
+
+
+def scaled_down(picture, width, height):
+    """`picture` scaled to width x height, each pixel the average of the
+    source pixels it covers (a box filter: close to any scaler's result)."""
+    rgb = bytearray(width * height * 3)
+    for y in range(height):
+        top, bottom = y * picture.height // height, (y + 1) * picture.height // height
+        for x in range(width):
+            left, right = x * picture.width // width, (x + 1) * picture.width // width
+            sums = [0, 0, 0]
+            for sy in range(top, bottom):
+                row = (sy * picture.width) * 3
+                for sx in range(left, right):
+                    i = row + sx * 3
+                    sums[0] += picture.rgb[i]
+                    sums[1] += picture.rgb[i + 1]
+                    sums[2] += picture.rgb[i + 2]
+            count = (bottom - top) * (right - left)
+            o = (y * width + x) * 3
+            rgb[o:o + 3] = bytes(v // count for v in sums)
+    return Picture(width, height, rgb)
+
+
+def mean_difference(a, b):
+    """The mean difference of two same-sized pictures, per channel (0-255)."""
+    check((a.width, a.height) == (b.width, b.height), "pictures of different sizes")
+    return sum(abs(p - q) for p, q in zip(a.rgb, b.rgb)) / len(a.rgb)
+
+
+def scenario_small_screen(session):
+    """On a 640x480 screen the window is scaled down to fit it whole: the
+    title, the panel under the battlefield and the closing prompt are all on
+    screen. A scaling the player set is theirs, whatever the screen."""
+    small = Session(session.game_dir, session.probe.path, screen=(640, 480))
+    try:
+        probe = small.probe
+        game = small.start(faketime=CALM_TIME)
+        game.wait_window()
+        geometry = wait_until(lambda: game.geometry() == (0, 0, 640, 480) and game.geometry(),
+                              5, what="a 640x480 window at (0, 0)")
+        title = probe.title()
+        expected = scaled_down(title, 640, 480)
+        # Unscaled the window would show the middle 640x480 of the title.
+        cropped = Picture(640, 480, b"".join(
+            title.rgb[(y * SCREEN_W + 80) * 3:(y * SCREEN_W + 720) * 3] for y in range(60, 540)))
+        shown = {}
+
+        def title_shown():
+            shown["capture"] = game.capture()
+            shown["scaled"] = mean_difference(shown["capture"], expected)
+            return shown["scaled"] < 8
+        wait_until(title_shown, 10, step=0.2, what="the whole title scaled into the window "
+                   "(mean difference %s)" % shown.get("scaled"))
+        uncut = mean_difference(shown["capture"], cropped)
+        check(uncut > 3 * shown["scaled"],
+              "the capture is as close to the cropped title as to the scaled one")
+        log("small screen: window %s; the title scaled to fit differs from a box-filtered "
+            "copy by %.1f on average (from the title's middle, cut to the screen: %.1f)"
+            % (geometry, shown["scaled"], uncut))
+
+        # The panel strip (the bottom 60 of 600 rows) is on screen, with
+        # its health bar.
+        game.key("Return")
+
+        def panel_shown():
+            capture = game.capture()
+            return any(capture.pixel(x, y) == (50, 0, 255)
+                       for y in range(432, 480) for x in range(130, 300, 2))
+        wait_until(panel_shown, 10, step=0.2, what="the health bar in the bottom strip")
+        game.key("Escape")
+
+        # The closing prompt at y 550 of 600: white text in the bottom rows.
+        def prompt_shown():
+            capture = game.capture()
+            return sum(1 for y in range(430, 460) for x in range(200, 440)
+                       if min(capture.pixel(x, y)) > 100) > 50
+        wait_until(prompt_shown, 10, step=0.2, what='"Press Any Key To Quit" near the bottom')
+        game.key("Return")
+        expect_exit(game, 0)
+        log("small screen: the health bar and the closing prompt showed in the bottom rows")
+
+        game = small.start(faketime=CALM_TIME, env={"SDL12COMPAT_WINDOW_SCALING": "1"})
+        game.wait_window()
+        geometry = wait_until(lambda: game.geometry()[2:] == (SCREEN_W, SCREEN_H) and
+                              game.geometry(), 5, what="an 800x600 window")
+        game.request_close()
+        expect_exit(game, 1)
+        log("small screen: with SDL12COMPAT_WINDOW_SCALING=1 the window is %s as asked"
+            % (geometry,))
+    finally:
+        small.__exit__(None, None, None)
+
+
+def make_tune(folder, name, rate, channels, options=()):
+    """A two-second tone made with sox (and lame for an MP3) at test time."""
+    wav = os.path.join(folder, name + ".wav")
+    subprocess.run(["sox", "-n", "-r", str(rate), "-c", str(channels), "-b", "16", wav,
+                    "synth", "2", "sine", "440", "vol", "0.7"], check=True,
+                   capture_output=True)
+    out = os.path.join(folder, name)
+    if name.endswith(".mp3"):
+        command = ["lame", "--quiet", "--resample", str(rate / 1000)] + list(options) + [wav, out]
+    else:
+        command = ["sox", wav] + list(options) + [out]
+    subprocess.run(command, check=True, capture_output=True)
+    return out
+
+
+DISK_DRIVER_LINES = ("CRITICAL: You are using the SDL disk i/o audio driver!\n",)
+
+
+def own_lines(game):
+    """Standard error without the disk audio driver's own notices."""
+    return [line for line in game.stderr().splitlines(True)
+            if line not in DISK_DRIVER_LINES and not line.startswith("CRITICAL:  Writing to ")]
+
+
+def music_heard(game, probe):
+    """The loudest sample recorded while the title waits, after the music's
+    two-second fade-in: only the music sounds there."""
+    game.wait_window()
+    game.wait_picture(probe.title(), what="the title screen")
+    time.sleep(2.5)
+    loudest, _ = recorded_peak(game.recording, 0, os.path.getsize(game.recording))
+    return loudest
+
+
+def scenario_own_music(session):
+    """The player's own music: MP3s, which once overran the decoder's buffer
+    whenever the mixer converted them, play at their own rate through a
+    whole short battle; music the mixer cannot play safely is refused with
+    one line and the game's own tune plays instead."""
+    probe = session.probe
+    tunes = [("44100 Hz stereo, constant bitrate", "a.mp3", 44100, 2, ("-b", "128")),
+             ("48000 Hz mono, variable bitrate", "b.mp3", 48000, 1, ("-V", "4")),
+             ("8000 Hz mono, variable bitrate", "c.mp3", 8000, 1, ("-V", "4"))]
+    for what, name, rate, channels, options in tunes:
+        tune = make_tune(session.scratch, name, rate, channels, options)
+        game = session.start(audio="disk", faketime=CALM_TIME,
+                             files={game_files().ownMusic: tune})
+        # The tone at 0.7 of full scale, at the music's volume of 65/128.
+        heard = music_heard(game, probe)
+        check(heard > 8000, "%s: the music peaks at %d on the title" % (what, heard))
+        play_through(game, probe, fire=False)
+        check(own_lines(game) == [], "%s: standard error %r" % (what, game.stderr()))
+        log("own music: an MP3 at %s was heard on the title (peak %d) and played on through "
+            "a battle" % (what, heard))
+
+    wide = make_tune(session.scratch, "wide.flac", 44100, 2, ("-b", "24"))
+    game = session.start(audio="disk", faketime=CALM_TIME, files={game_files().ownMusic: wide})
+    heard = music_heard(game, probe)
+    play_through(game, probe, fire=False)
+    line = ("%s is not played: it is a FLAC file that is not 16-bit stereo, which the "
+            "mixer cannot play\n" % game_files().ownMusic)
+    check(own_lines(game) == [line], "a 24-bit FLAC: standard error %r" % game.stderr())
+    check(heard > 1000, "with the 24-bit FLAC refused, no music was heard (peak %d)" % heard)
+    log("own music: a 24-bit FLAC, on which the mixer would loop for ever, was refused with "
+        "%r; the game's tune played (peak %d)" % (line.strip(), heard))
 
 
 def measure_frame_rate(session, software_present):
@@ -669,31 +832,95 @@ def wait_title(game, probe):
     game.wait_picture(probe.title(), what="the title screen")
 
 
+DISPLAY_LOST = "The connection to the display was lost.\n"
+
+# SDL's Wayland driver asks libdecor for window decorations, which says so on
+# standard error when no decoration plug-in is installed (none is needed).
+LIBDECOR_LINES = ("Couldn't open plugin directory: No such file or directory\n",
+                  "No plugins found, falling back on no decorations\n")
+
+# Every screen the game can be on when its display goes away: waiting on the
+# title, in a wave, in the pause, holding the defeat picture, on the score.
+SCREENS = ("title", "wave", "pause", "outcome", "closing")
+
+
+def start_on(session, where, **options):
+    """A game brought to the screen `where` (one of SCREENS)."""
+    probe = session.probe
+    if where == "outcome":
+        game = session.start(faketime=DEFEAT_TIME, remove=music_files(session.game_dir),
+                             **options)
+    else:
+        game = session.start(faketime=CALM_TIME, **options)
+    if where == "title":
+        wait_title(game, probe)
+        return game
+    start_battle(game, probe)
+    if where == "pause":
+        game.key("Pause")
+        time.sleep(0.3)
+    elif where == "outcome":
+        game.wait_picture(probe.picture(game_files().lose), timeout=DEFEAT_LIMIT,
+                          what="the defeat picture")
+    elif where == "closing":
+        game.key("Escape")
+        read_closing(game, probe)
+    return game
+
+
+def check_display_loss(game, where, cut):
+    """Cuts the display (`cut`) under a game on screen `where`: it must end
+    at once with status 1 and the one line, using next to no CPU."""
+    before = game.cpu_seconds()
+    cut()
+    lost = time.monotonic()
+    status, usage = game.wait_exit_usage(5)
+    took = time.monotonic() - lost
+    check(status == 1, "display lost on the %s: status %s, standard error %r"
+          % (where, status, game.stderr()))
+    cpu = usage - before
+    check(cpu < 0.5, "display lost on the %s: %.2f s of CPU before the end" % (where, cpu))
+    lines = [line for line in game.stderr().splitlines(True) if line not in LIBDECOR_LINES]
+    check(lines == [DISPLAY_LOST], "display lost on the %s: standard error %r"
+          % (where, game.stderr()))
+    check(took < EXIT_LIMIT, "display lost on the %s: the game took %.2f s to end" % (where, took))
+    return took, cpu
+
+
 def scenario_display_loss(session):
     """The X server goes away under the game (a logout, a crash): the game
     ends at once with status 1 and one line, and uses next to no CPU."""
-    for where in ("title", "wave"):
+    for where in SCREENS:
         own = Session(session.game_dir, session.probe.path)
         try:
-            game = own.start(faketime=CALM_TIME)
-            if where == "wave":
-                start_battle(game, own.probe)
-            else:
-                wait_title(game, own.probe)
-            before = game.cpu_seconds()
-            own.server.process.kill()
-            own.server.process.wait()
-            lost = time.monotonic()
-            status, usage = game.wait_exit_usage(5)
-            took = time.monotonic() - lost
-            check(status == 1, "display lost on the %s: status %s, standard error %r"
-                  % (where, status, game.stderr()))
-            cpu = usage - before
-            check(cpu < 0.5, "display lost on the %s: %.2f s of CPU before the end" % (where, cpu))
-            check(game.stderr() == "The connection to the display was lost.\n",
-                  "display lost on the %s: standard error %r" % (where, game.stderr()))
+            game = start_on(own, where)
+
+            def cut():
+                own.server.process.kill()
+                own.server.process.wait()
+            took, cpu = check_display_loss(game, where, cut)
             log("display loss (%s): ended with status 1 in %.2f s, %.2f s of CPU after the loss"
                 % (where, took, cpu))
+        finally:
+            own.__exit__(None, None, None)
+
+
+def scenario_wayland_display_loss(session):
+    """The same on a Wayland desktop without X: the compositor dies under the
+    game. SDL sends a single quit event then, which must not leave the game
+    waiting on its closing screen for a key that cannot come."""
+    for where in SCREENS:
+        own = Session(session.game_dir, session.probe.path)
+        try:
+            compositor = own.start_compositor()
+            game = start_on(own, where, compositor=compositor)
+
+            def cut():
+                compositor.process.kill()
+                compositor.process.wait()
+            took, cpu = check_display_loss(game, where, cut)
+            log("wayland display loss (%s): ended with status 1 in %.2f s, %.2f s of CPU after "
+                "the loss" % (where, took, cpu))
         finally:
             own.__exit__(None, None, None)
 

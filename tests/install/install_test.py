@@ -327,6 +327,51 @@ def check_folder_errors(build_dir, scratch):
         log("folder errors: %s: status 1, %r" % (what, message))
     check(os.listdir(os.path.join(locked, "vorthane")) == [] and os.listdir(locked_parent) == [],
           "the launcher left files in a folder it could not write")
+    check_read_only_folder(launcher, scratch)
+
+
+def check_read_only_folder(launcher, scratch):
+    """A folder the player cannot write that holds every link plays (the
+    launcher says once that screenshots will fail); one that lacks a link it
+    cannot make is refused. The game is started with a video driver that
+    does not exist, so that its own message and status show it ran."""
+    for missing in (None, "gfx", game_files().shotSound):
+        xdg = os.path.join(scratch, "read-only-%s" % (missing or "complete").replace("/", "-"))
+        folder = os.path.join(xdg, "vorthane")
+        os.makedirs(xdg)
+        os.chmod(xdg, 0o777)   # the unprivileged user makes the folder
+        env = launcher_env(XDG_DATA_HOME=xdg)
+        env["SDL_VIDEODRIVER"] = "nosuchdriver"
+        # A first start, in a folder it can write, makes the links.
+        run(run_as_other_user() + [launcher], env=env, cwd=scratch, allow_failure=True,
+            timeout=20)
+        check(os.path.islink(os.path.join(folder, "gfx")),
+              "the first start made no links in %s" % folder)
+        if missing is not None:
+            os.remove(os.path.join(folder, missing))
+        for below in (os.path.join(folder, "snd"), folder):
+            os.chmod(below, 0o555)
+        result = run(run_as_other_user() + [launcher], env=env, cwd=scratch, allow_failure=True,
+                     timeout=20)
+        if missing is None:
+            note = ("vorthane: cannot write in the folder %s: screenshots will not be saved\n"
+                    % folder)
+            check(result.returncode == 1 and result.stderr == note and
+                  result.stdout.startswith("Unable to init SDL: "),
+                  "a read-only folder with its links: status %d, stdout %r, stderr %r; expected "
+                  "the launcher's note and the game's own start failure"
+                  % (result.returncode, result.stdout, result.stderr))
+            log("folder errors: a read-only folder with every link: %r, then the game ran "
+                "(%r)" % (note.strip(), result.stdout.strip()))
+        else:
+            message = "vorthane: cannot write in the folder %s\n" % folder
+            check(result.returncode == 1 and result.stderr == message and result.stdout == "",
+                  "a read-only folder without %s: status %d, stdout %r, stderr %r; expected %r"
+                  % (missing, result.returncode, result.stdout, result.stderr, message))
+            log("folder errors: a read-only folder without %s: status 1, %r"
+                % (missing, message.strip()))
+        for below in (folder, os.path.join(folder, "snd")):
+            os.chmod(below, 0o755)   # so the scratch folder can be removed
 
 
 # ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
-// The window's scale on large displays: the player's environment first,
-// then --scale, then the largest whole multiple of 800x600 the desktop holds
-// twice or more with room left for a title bar and panels.
+// The window's scale: the player's environment first, then --scale, then a
+// window shrunk to fit a desktop smaller than 800x600, or the largest whole
+// multiple of it a desktop holds twice or more with room left for a title
+// bar and panels.
 
 #include "platform/desktop/WindowScale.h"
 
@@ -16,7 +17,7 @@ struct ScaleCase {
     int desktopHeight;
     int requested;
     const char* playerScaling;
-    int expected; // 0: the environment is left alone
+    double expected; // 0: the environment is left alone
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* out)
@@ -44,7 +45,17 @@ const ScaleCase scaleCases[] = {
     {"RequestedScaleLargerThanFits", 1920, 1080, 4, nullptr, 4},
     {"PlayersScalingWinsOverTheDesktop", 3840, 2160, 0, "1.5", 0},
     {"PlayersScalingWinsOverTheRequest", 3840, 2160, 2, "1", 0},
-    {"PlayersEmptyScalingIsStillTheirs", 3840, 2160, 0, "", 0},
+    {"PlayersEmptyScalingIsNoScaling", 3840, 2160, 0, "", 3},
+    {"VgaShrinks", 640, 480, 0, nullptr, 0.8},
+    {"ShortWideDesktopShrinksByItsHeight", 1024, 576, 0, nullptr, 0.96},
+    {"NarrowTallDesktopShrinksByItsWidth", 600, 1024, 0, nullptr, 0.75},
+    {"ShrinkRoundsDown", 700, 500, 0, nullptr, 0.8333},
+    {"OnePixelShortShrinks", 799, 600, 0, nullptr, 0.9987},
+    {"ExactlyThePictureKeepsTheWindow", 800, 600, 0, nullptr, 0},
+    {"PlayersScalingWinsOnASmallDesktop", 640, 480, 0, "1", 0},
+    {"PlayersEmptyScalingOnASmallDesktop", 640, 480, 0, "", 0.8},
+    {"RequestedScaleOnASmallDesktop", 640, 480, 1, nullptr, 1},
+    {"DesktopTooSmallForOnePixel", 1, 1, 0, nullptr, 0},
 };
 
 class WindowScaleTest : public ::testing::TestWithParam<ScaleCase> {
@@ -60,7 +71,13 @@ TEST_P(WindowScaleTest, ChoosesTheScale)
     facts.desktopHeight = c.desktopHeight;
     facts.requestedScale = c.requested;
     facts.playerScaling = c.playerScaling;
-    EXPECT_EQ(chooseWindowScale(facts), c.expected);
+    const double scale = chooseWindowScale(facts);
+    EXPECT_DOUBLE_EQ(scale, c.expected);
+    // sdl12-compat truncates the scaled size: a shrunk window fits whole.
+    if (scale > 0 && scale < 1) {
+        EXPECT_LE(static_cast<int>(800 * scale), c.desktopWidth);
+        EXPECT_LE(static_cast<int>(600 * scale), c.desktopHeight);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowScaleTest, ::testing::ValuesIn(scaleCases),

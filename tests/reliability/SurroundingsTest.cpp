@@ -149,16 +149,25 @@ TEST(NoDisplay, EndsWithOneMessageUnlessADriverWasNamed)
         const char* name;
         std::map<std::string, std::string> environment;
     };
+    // Audio that cannot start once made SDL hide which video driver it
+    // had fallen back to, and the game waited at an invisible title: a
+    // driver that does not exist, and a sound server that is not there.
+    const std::string noServer = "unix:/nonexistent/vorthane-sound-server";
     const Case cases[] = {
-        {"no DISPLAY", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}},
-        {"DISPLAY names no server",
-         {{"DISPLAY", ":4093"}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}},
+        {"no DISPLAY", {{"DISPLAY", ""}, {"SDL_AUDIODRIVER", "dummy"}}},
+        {"DISPLAY names no server", {{"DISPLAY", ":4093"}, {"SDL_AUDIODRIVER", "dummy"}}},
+        {"no DISPLAY, no such audio driver", {{"DISPLAY", ""}, {"SDL_AUDIODRIVER", "bogus"}}},
+        {"no DISPLAY, no sound server",
+         {{"DISPLAY", ""}, {"SDL_AUDIODRIVER", "pulseaudio"}, {"PULSE_SERVER", noServer}}},
+        {"DISPLAY names no server, no such audio driver",
+         {{"DISPLAY", ":4093"}, {"SDL_AUDIODRIVER", "bogus"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const testing_support::ScratchDir scratch;
         auto environment = c.environment;
-        environment["SDL_AUDIODRIVER"] = "dummy";
+        environment["WAYLAND_DISPLAY"] = "";
+        environment["SDL_VIDEODRIVER"] = "";
         const GameRun run = startGame(environment, false, scratch);
         const int status = waitFor(run.pid, 20);
         ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 1)

@@ -4,8 +4,8 @@
 #include "platform/desktop/Safeguards.h"
 #include "platform/desktop/WindowScale.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <thread>
 
 namespace {
@@ -25,9 +25,11 @@ void chooseScale()
         facts.desktopWidth = desktop->current_w;
         facts.desktopHeight = desktop->current_h;
     }
-    const int scale = chooseWindowScale(facts);
+    const double scale = chooseWindowScale(facts);
     if (scale > 0) {
-        setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale).c_str(), 1);
+        char value[16];
+        std::snprintf(value, sizeof value, "%.4f", scale);
+        setenv("SDL12COMPAT_WINDOW_SCALING", value, 1);
     }
 }
 
@@ -75,6 +77,8 @@ void toggleFullscreen()
 
 void endProgram(int status)
 {
+    // A quit that came from a lost display ends with that display's line.
+    endIfDisplayLost();
     std::exit(status);
 }
 

@@ -17,14 +17,26 @@ bool signalled();
 // SDL falls back to an invisible window when there is no display, and the
 // game would wait for a key nobody can press. Unless the player named a
 // driver (SDL_VIDEODRIVER), that fallback is refused: "Unable to init SDL:
-// no display ..." on the standard output and status 1. Call after SDL_Init.
+// no display ..." on the standard output and status 1. Call after SDL has
+// started its video alone: when video and audio start together and the audio
+// fails, SDL 1.2 over SDL 2 no longer reports which video driver it chose.
 void refuseInvisibleDisplay();
 
 // When the display connection is lost (a logout, a crashed or killed X
-// server), ends the program at once with status 1 and one line on standard
-// error, instead of the X library's exit, whose SDL teardown would wait on
-// the dead server. Call once the window is open.
+// server or Wayland compositor), ends the program at once with status 1 and
+// one line on standard error, "The connection to the display was lost.",
+// whatever screen it is on: instead of the X library's exit, whose SDL
+// teardown would wait on the dead server, and instead of the single quit
+// event SDL sends for a lost compositor, which the game would take for the
+// player closing the window and then wait for a key that cannot come. A
+// thread of its own sleeps on the connection until the other end hangs up;
+// it stands down when the program ends by itself. Call once the window is
+// open, after boundExitTime.
 void catchDisplayLoss();
+
+// endIfDisplayLost of platform/Host.h does the same at once if the display
+// connection has been lost, so a quit that came from a lost display always
+// ends with that line.
 
 // Bounds the program's exit, as a second line of defence: an exit from
 // inside a library while the display is gone would run SDL's teardown,

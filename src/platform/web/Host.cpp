@@ -72,6 +72,8 @@ void toggleFullscreen() {}
 
 void endIfSignalled() {}
 
+void endIfDisplayLost() {}
+
 void endProgram(int status)
 {
     vorthaneGameEnded(status);
