@@ -45,10 +45,13 @@ setup-package:
 setup-web:
 	bash scripts/setup --web
 
-# The player's build: the game, its generators and its data, no tests.
+# The player's build: the game, its generators and its data, no tests. Every
+# option is given, as the folder may hold a test build's cache: a newer
+# compiler's new warning must not stop a player's build.
 game: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTHANE_TESTS=OFF \
-	      -DVORTHANE_PREVIEW=OFF -DVORTHANE_BENCH=OFF
+	      -DVORTHANE_PREVIEW=OFF -DVORTHANE_BENCH=OFF -DVORTHANE_WARNINGS_AS_ERRORS=OFF \
+	      -DVORTHANE_SANITIZE=OFF -DVORTHANE_HARDENING=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Everything: the game, the tests and the tools only they use; a warning
