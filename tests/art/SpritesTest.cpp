@@ -173,10 +173,10 @@ TEST(SpriteFrames, JeepGunAndFlashStayInsideTheJeepForEveryHeadingAndGunDirectio
     ASSERT_GT(jeep.width, 0);
     ASSERT_GT(gun.width, 0);
     ASSERT_GT(flash.width, 0);
+    // The flash goes where the game puts it: from the mount, by the gun
+    // direction's flash step in halves of the first gun frame.
     const int hw = gun.width / 2;
     const int hh = gun.height / 2;
-    const std::array<Point, 8> flashOffsets = {
-        {{0, -hh}, {hw, -hh}, {hw, 0}, {hw, hh}, {0, hh}, {-hw, hh}, {-hw, 0}, {-hw, -hh}}};
     auto inside = [&](int x, int y, int w, int h) {
         return x >= 0 && y >= 0 && x + w - 1 <= jeep.width - 1 && y + h - 1 <= jeep.height - 1;
     };
@@ -186,8 +186,8 @@ TEST(SpriteFrames, JeepGunAndFlashStayInsideTheJeepForEveryHeadingAndGunDirectio
             const Picture g = frame(gameFiles::jeepGunSet, d);
             EXPECT_TRUE(inside(m.x - g.width / 2, m.y - g.height / 2, g.width, g.height))
                 << "gun " << d << " on jeep heading " << k;
-            const Point o = flashOffsets[static_cast<size_t>(d)];
-            EXPECT_TRUE(inside(m.x + o.x, m.y + o.y, flash.width, flash.height))
+            const Point step = flashSteps[static_cast<size_t>(d)];
+            EXPECT_TRUE(inside(m.x + step.x * hw, m.y + step.y * hh, flash.width, flash.height))
                 << "flash of gun " << d << " on jeep heading " << k;
         }
     }

@@ -18,7 +18,7 @@ namespace {
 
 using testing_support::gamePath;
 
-struct TileSize {
+struct TileBounds {
     const char* name;
     int minWidth;
     int maxWidth;
@@ -69,20 +69,21 @@ double verticalSeamRatio(const Picture& p)
 
 TEST(Tiles, ComeInTheSizesAndFormatsTheBattlefieldLayoutExpects)
 {
-    const TileSize sizes[] = {
+    const TileBounds sizes[] = {
         // Large enough that its repeats do not show across the view, no
         // larger than the battlefield it is repeated over; without alpha,
         // since every pixel is opaque and an image without alpha covers the
         // battlefield several times faster at a wave start.
         {gameFiles::grass, 64, battlefieldLayout::width, 64, battlefieldLayout::height, pngRgb},
-        // x 800..887 of the battlefield; the wire's gap ends at 887.
-        {gameFiles::road, 84, 88, 32, 640, pngRgba},
+        // From the road's column to the end of the wire's gap.
+        {gameFiles::road, 84, battlefieldLayout::roadGapLast + 1 - battlefieldLayout::roadX, 32,
+         battlefieldLayout::height, pngRgba},
         {gameFiles::largeCrater, 80, 120, 55, 85, pngRgba},
         {gameFiles::smallCrater, 30, 50, 22, 38, pngRgba},
         {gameFiles::barbedWire, 24, 40, 8, 16, pngRgba},
         {gameFiles::guardHouse, 90, 100, 50, 70, pngRgba},
     };
-    for (const TileSize& s : sizes) {
+    for (const TileBounds& s : sizes) {
         const Picture p = readPicture(gamePath(s.name));
         SCOPED_TRACE(s.name);
         ASSERT_GT(p.width, 0);

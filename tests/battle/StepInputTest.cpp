@@ -308,38 +308,44 @@ TEST_F(StepInputTest, DrivingAcrossTheRoadSpeedsUpAndSlowsDown)
     EXPECT_EQ(battle->throttle, 0);
 }
 
-// The timing of a turn is the tank's own (PlayerTankTest); here the held
-// keys must reach it every frame, both ways, wrapping at both ends.
+// A held turn key turns the tank one heading at once, then one more every 12
+// frames while it stays held; a release lets the next press turn at once.
+// Both ways, wrapping at both ends of the 16 headings.
 TEST_F(StepInputTest, HeldTurnKeysTurnAtOnceThenEveryTwelveFramesBothWays)
 {
     Vehicle& player = *battle->player;
     struct Hold {
         SDLKey key;
-        // Headings after frames 1, 12, 13, 24 and 25 of the hold.
+        // The heading after each of the turns on frames 1, 13 and 25.
         std::vector<int> headings;
     };
     const Hold holds[] = {
-        {SDLK_LEFT, {15, 15, 14, 14, 13}},
-        {SDLK_RIGHT, {14, 14, 15, 15, 0}},
+        {SDLK_LEFT, {15, 14, 13}},
+        {SDLK_RIGHT, {14, 15, 0}},
     };
     for (const Hold& hold : holds) {
         SCOPED_TRACE(hold.key);
         push(down(hold.key));
+        std::vector<int> turnFrames;
         std::vector<int> headings;
-        for (int frame = 1; frame <= 25; ++frame) {
+        int previous = player.heading;
+        for (int frame = 1; frame <= 36; ++frame) {
             battle->step();
             EXPECT_EQ(player.frame, player.heading);
-            if (frame == 1 || frame == 12 || frame == 13 || frame == 24 || frame == 25) {
+            if (player.heading != previous) {
+                turnFrames.push_back(frame);
                 headings.push_back(player.heading);
             }
+            previous = player.heading;
         }
-        EXPECT_EQ(headings, hold.headings) << "25 frames held turn the tank by exactly three headings";
-        // A release turns nothing and resets the delay.
+        EXPECT_EQ(turnFrames, (std::vector<int>{1, 13, 25}));
+        EXPECT_EQ(headings, hold.headings);
+        // A release turns nothing.
         push(up(hold.key));
         battle->step();
         EXPECT_EQ(player.heading, hold.headings.back());
     }
-    // So the next press turns at once.
+    // The release reset the delay, so the next press turns at once.
     push(down(SDLK_RIGHT));
     battle->step();
     EXPECT_EQ(player.heading, 1);
@@ -362,9 +368,31 @@ std::vector<int> launchFrames(Battle& battle, int frames)
     return launched;
 }
 
-// The cadence is the tank's own (PlayerTankTest); here the space bar must
-// reach it every frame, and letting go and pressing again cannot shoot sooner.
-TEST_F(StepInputTest, HeldFireShootsEveryTwentySixFramesAndTappingCannotShootSooner)
+// The frames (1-based) in which a pattern of the space bar, pressed in the
+// frames where `pressed` is true and up in the others, launched a bullet.
+std::vector<int> launchFramesPressing(Battle& battle, int frames, bool (*pressed)(int))
+{
+    std::vector<int> launched;
+    for (int frame = 1; frame <= frames; ++frame) {
+        push(pressed(frame) ? down(SDLK_SPACE) : up(SDLK_SPACE));
+        const std::vector<int> now = launchFrames(battle, 1);
+        if (!now.empty()) {
+            launched.push_back(frame);
+        }
+    }
+    return launched;
+}
+
+bool held(int) { return true; }
+bool everyOther(int f) { return f % 2 == 0; }
+bool everyThird(int f) { return f % 3 == 1; }
+bool tapsOf13(int f) { return f % 13 == 1; }
+bool burst(int f) { return f % 30 < 4 || f % 7 == 0; }
+
+// Holding space shoots at once, then every 26 frames; the reload runs down
+// while the key is up too, so no rhythm of presses shoots sooner, and the
+// first press after a long wait shoots in that very frame.
+TEST_F(StepInputTest, ShotsAreTwentySixFramesApartHoweverSpaceIsPressed)
 {
     push(down(SDLK_SPACE));
     EXPECT_EQ(launchFrames(*battle, 60), (std::vector<int>{1, 27, 53}));
@@ -374,6 +402,34 @@ TEST_F(StepInputTest, HeldFireShootsEveryTwentySixFramesAndTappingCannotShootSoo
     push(down(SDLK_SPACE));
     // Frames 67 onward; the last shot was in frame 53, so the next is 79.
     EXPECT_EQ(launchFrames(*battle, 30), (std::vector<int>{79 - 66}));
+
+    push(up(SDLK_SPACE));
+    stepFrames(200);
+    EXPECT_EQ(launchFramesPressing(*battle, 100, held), (std::vector<int>{1, 27, 53, 79}));
+
+    struct Pattern {
+        const char* what;
+        bool (*pressed)(int);
+    };
+    const Pattern patterns[] = {
+        {"every other frame", everyOther},
+        {"every third frame", everyThird},
+        {"every 13th frame", tapsOf13},
+        {"bursts", burst},
+    };
+    for (const Pattern& p : patterns) {
+        SCOPED_TRACE(p.what);
+        push(up(SDLK_SPACE));
+        stepFrames(30);
+        const std::vector<int> shots = launchFramesPressing(*battle, 200, p.pressed);
+        ASSERT_GE(shots.size(), 3u);
+        for (std::size_t i = 1; i < shots.size(); ++i) {
+            EXPECT_GE(shots[i] - shots[i - 1], 26);
+        }
+    }
+    push(up(SDLK_SPACE));
+    stepFrames(30);
+    EXPECT_EQ(launchFramesPressing(*battle, 60, tapsOf13), (std::vector<int>{1, 27, 53}));
 }
 
 TEST_F(StepInputTest, FullPoolStillRestartsTheFireCountdown)

@@ -2,6 +2,7 @@
 
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
+#include "battlefield/Layout.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
@@ -19,8 +20,8 @@ using testing_support::Rgb;
 using testing_support::ScratchDir;
 using testing_support::WorkingDir;
 
-constexpr int fieldWidth = 1280;
-constexpr int fieldHeight = 640;
+constexpr int fieldWidth = battlefieldLayout::width;
+constexpr int fieldHeight = battlefieldLayout::height;
 
 // Tile colours, far apart even in the battlefield's 5-6-5 bits.
 constexpr Rgb grassColour{0, 160, 0};

@@ -164,7 +164,7 @@ TEST(SoundEffects, ShotCracksAndExplosionRumbles)
 
 // ---- the music ------------------------------------------------------------
 
-class MusicFile : public ::testing::Test {
+class TrackerMusic : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -182,10 +182,10 @@ protected:
     static std::string parseError;
 };
 
-Xm* MusicFile::xm = nullptr;
-std::string MusicFile::parseError;
+Xm* TrackerMusic::xm = nullptr;
+std::string TrackerMusic::parseError;
 
-TEST_F(MusicFile, HeaderIsFastTrackerTwoPointOhFour)
+TEST_F(TrackerMusic, HeaderIsFastTrackerTwoPointOhFour)
 {
     EXPECT_EQ(xm->id, "Extended Module: ");
     EXPECT_EQ(xm->version, 0x0104);
@@ -201,7 +201,7 @@ TEST_F(MusicFile, HeaderIsFastTrackerTwoPointOhFour)
     EXPECT_EQ(xm->trailingBytes, 0u) << "bytes after the last sample";
 }
 
-TEST_F(MusicFile, PlaysAtLeastAMinuteAndLoopsWithinTheSong)
+TEST_F(TrackerMusic, PlaysAtLeastAMinuteAndLoopsWithinTheSong)
 {
     int loopTarget = -1;
     double const seconds = songSeconds(*xm, loopTarget);
@@ -213,7 +213,7 @@ TEST_F(MusicFile, PlaysAtLeastAMinuteAndLoopsWithinTheSong)
 
 // Every cell must mean something to a player: a real note or key off, an
 // existing instrument, a volume-column value in one of the defined ranges.
-TEST_F(MusicFile, EveryCellIsPlayable)
+TEST_F(TrackerMusic, EveryCellIsPlayable)
 {
     for (std::size_t p = 0; p < xm->patterns.size(); ++p) {
         for (XmCellData const& cell : xm->patterns[p].cells) {
@@ -233,7 +233,7 @@ TEST_F(MusicFile, EveryCellIsPlayable)
 
 // A band, not a loop: many channels and instruments in use, and sections
 // that differ from one another.
-TEST_F(MusicFile, IsArrangedForABandWithVariedSections)
+TEST_F(TrackerMusic, IsArrangedForABandWithVariedSections)
 {
     std::set<int> channelsWithNotes;
     std::set<int> instrumentsUsed;
@@ -256,7 +256,7 @@ TEST_F(MusicFile, IsArrangedForABandWithVariedSections)
     EXPECT_GE(distinctPatterns.size(), 6u);
 }
 
-TEST_F(MusicFile, EnvelopesAreWellFormed)
+TEST_F(TrackerMusic, EnvelopesAreWellFormed)
 {
     for (XmInstrumentData const& instrument : xm->instruments) {
         SCOPED_TRACE(instrument.name);
@@ -284,7 +284,7 @@ TEST_F(MusicFile, EnvelopesAreWellFormed)
 // its start exactly as its start follows the sample before it: the step
 // across the seam matches the step into the loop the first time through. A
 // loop that does not hold a whole number of cycles clicks on every pass.
-TEST_F(MusicFile, SamplesAreCleanAndLoopSeamlessly)
+TEST_F(TrackerMusic, SamplesAreCleanAndLoopSeamlessly)
 {
     for (XmInstrumentData const& instrument : xm->instruments) {
         for (XmSampleData const& sample : instrument.samples) {
@@ -349,7 +349,7 @@ double loopPeriod(XmSampleData const& sample)
 // relative note and finetune, and that rate over the sample's period has to
 // land on the equal-tempered scale (A-4 = 440 Hz). The octave is left open,
 // because a whole chord in one sample repeats only every second root period.
-TEST_F(MusicFile, LoopedSamplesAreInTune)
+TEST_F(TrackerMusic, LoopedSamplesAreInTune)
 {
     for (XmInstrumentData const& instrument : xm->instruments) {
         for (XmSampleData const& sample : instrument.samples) {

@@ -33,6 +33,9 @@ protected:
         SpriteTest::TearDown();
     }
 
+    // Arms the pool as the game arms a vehicle of that kind.
+    void armAs(VehicleKind kind) { pool->arm(kind, valuesOf(kind).bulletLifespan); }
+
     // Launches one bullet at a whole-number point.
     void launchAt(int heading, int x, int y) { pool->launch(heading, rectAt(x, y, 0, 0)); }
 
@@ -53,17 +56,14 @@ TEST_F(BulletPoolTest, ArmChoosesTheKindsImageLimitsAndSaveUnders)
 {
     struct Case {
         VehicleKind kind;
-        int lifespan;
         SDL_Surface* image;
     };
-    const Case cases[] = {{PlayerTank, 85, tankBulletImage},
-                          {EnemyTank, 75, tankBulletImage},
-                          {Jeep, 12, jeepBulletImage}};
+    const Case cases[] = {{PlayerTank, tankBulletImage}, {EnemyTank, tankBulletImage}, {Jeep, jeepBulletImage}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        pool->arm(c.kind, c.lifespan);
+        armAs(c.kind);
         EXPECT_EQ(pool->image, c.image);
-        EXPECT_EQ(pool->lifespan, c.lifespan);
+        EXPECT_EQ(pool->lifespan, valuesOf(c.kind).bulletLifespan);
         EXPECT_EQ(pool->limits.x, 0);
         EXPECT_EQ(pool->limits.y, 0);
         EXPECT_EQ(pool->limits.w, 1280 - c.image->w);
@@ -84,19 +84,19 @@ TEST_F(BulletPoolTest, ArmChoosesTheKindsImageLimitsAndSaveUnders)
 
 TEST_F(BulletPoolTest, ArmAgainEndsFlyingBulletsAndReusesSameSizedSurfaces)
 {
-    pool->arm(EnemyTank, 75);
+    armAs(EnemyTank);
     launchAt(4, 100, 100);
     launchAt(8, 200, 100);
     SDL_Surface* first[3] = {pool->backgrounds[0], pool->backgrounds[1], pool->backgrounds[2]};
 
-    pool->arm(PlayerTank, 85);
+    armAs(PlayerTank);
     EXPECT_EQ(liveCount(), 0);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(pool->backgrounds[i], first[i]) << i;
     }
 
     // A different image size needs new surfaces of its size.
-    pool->arm(Jeep, 12);
+    armAs(Jeep);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(pool->backgrounds[i]->w, jeepBulletImage->w);
         EXPECT_EQ(pool->backgrounds[i]->h, jeepBulletImage->h);
@@ -110,7 +110,7 @@ TEST_F(BulletPoolTest, ArmAgainEndsFlyingBulletsAndReusesSameSizedSurfaces)
 
 TEST_F(BulletPoolTest, LaunchTakesTheLowestFreeSlot)
 {
-    pool->arm(EnemyTank, 75);
+    armAs(EnemyTank);
     launchAt(4, 100, 100);
     launchAt(4, 100, 200);
     launchAt(4, 100, 300);
@@ -122,7 +122,7 @@ TEST_F(BulletPoolTest, LaunchTakesTheLowestFreeSlot)
     pool->life[0] = 0;
     pool->life[2] = 0;
     launchAt(12, 500, 400);
-    EXPECT_EQ(pool->life[0], 75);
+    EXPECT_EQ(pool->life[0], valuesOf(EnemyTank).bulletLifespan);
     EXPECT_EQ(pool->x[0], 500.0f);
     EXPECT_EQ(pool->y[0], 400.0f);
     EXPECT_EQ(pool->heading[0], 12);
@@ -142,7 +142,7 @@ TEST_F(BulletPoolTest, LaunchTakesTheLowestFreeSlot)
 
 TEST_F(BulletPoolTest, LaunchSavesTheBattlefieldUnderTheBullet)
 {
-    pool->arm(PlayerTank, 85);
+    armAs(PlayerTank);
     SDL_Surface* before = snapshot();
     launchAt(4, 321, 123);
     pool->draw();
@@ -153,7 +153,7 @@ TEST_F(BulletPoolTest, LaunchSavesTheBattlefieldUnderTheBullet)
 
 TEST_F(BulletPoolTest, FlyDrawRestoreLeavesNoTrace)
 {
-    pool->arm(EnemyTank, 75);
+    armAs(EnemyTank);
     SDL_Surface* before = snapshot();
     launchAt(3, 400, 300);
     launchAt(9, 700, 100);
@@ -172,7 +172,7 @@ TEST_F(BulletPoolTest, FlyDrawRestoreLeavesNoTrace)
 
 TEST_F(BulletPoolTest, WhitePixelsOfABulletAreNeverDrawn)
 {
-    pool->arm(PlayerTank, 85);
+    armAs(PlayerTank);
     SDL_Surface* before = snapshot();
     launchAt(0, 50, 60);
     pool->draw();
@@ -191,7 +191,7 @@ TEST_F(BulletPoolTest, WhitePixelsOfABulletAreNeverDrawn)
 
 TEST_F(BulletPoolTest, JeepBulletIsDrawnElevenTimesThenEndsTwoHundredFortyOut)
 {
-    pool->arm(Jeep, 12);
+    armAs(Jeep);
     launchAt(4, 300, 200);
     std::vector<int> drawnAt;
     for (int flight = 1; flight <= 15; ++flight) {
@@ -219,7 +219,7 @@ TEST_F(BulletPoolTest, JeepBulletIsDrawnElevenTimesThenEndsTwoHundredFortyOut)
 
 TEST_F(BulletPoolTest, KillTestAtTheLimitsIsStrict)
 {
-    pool->arm(PlayerTank, 85);
+    armAs(PlayerTank);
     const int maxX = pool->limits.w;
     const int maxY = pool->limits.h;
     struct Case {
@@ -257,14 +257,14 @@ TEST_F(BulletPoolTest, KillTestAtTheLimitsIsStrict)
     pool->fly();
     pool->fly();
     EXPECT_EQ(pool->x[0], static_cast<float>(maxX));
-    EXPECT_EQ(pool->life[0], 83);
+    EXPECT_EQ(pool->life[0], valuesOf(PlayerTank).bulletLifespan - 2);
     pool->fly();
     EXPECT_EQ(pool->life[0], 0);
 }
 
 TEST_F(BulletPoolTest, HitsCountsAndEndsBulletsStrictlyInsideTheHitBox)
 {
-    pool->arm(PlayerTank, 85);
+    armAs(PlayerTank);
     // A 40 x 40 target at (100, 100) has the box (104, 104, 32, 32).
     const SDL_Rect target = rectAt(100, 100, 40, 40);
     struct Case {
@@ -372,7 +372,7 @@ protected:
         ASSERT_NE(chunk, nullptr);
         Mix_HaltChannel(-1);
         shotSound = chunk;
-        pool->arm(PlayerTank, 85);
+        armAs(PlayerTank);
     }
 
     void TearDown() override

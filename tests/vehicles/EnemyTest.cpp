@@ -34,21 +34,16 @@ Draws drawsAfter(unsigned seed, int speedRange, int fireInterval)
     return d;
 }
 
-struct KindValues {
-    VehicleKind kind;
-    int health, turnDelay, speedRange, fireInterval, damage, sightRange, scoreFactor, lifespan;
-    SDL_Surface** bulletImage;
-};
-
-const KindValues tankValues = {EnemyTank, 15, 30, 4, 5, 10, 400, 4, 75, &tankBulletImage};
-const KindValues jeepValues = {Jeep, 5, 20, 5, 2, 1, 200, 5, 12, &jeepBulletImage};
+// The enemy kinds, each with its own row of the game's kindTable.
+constexpr VehicleKind enemyKinds[] = {EnemyTank, Jeep};
 
 // The first seed whose draws satisfy the condition; the tests below need
 // particular outcomes and find them rather than hard-coding library values.
-unsigned seedWhere(const KindValues& k, const std::function<bool(const Draws&)>& wanted)
+unsigned seedWhere(VehicleKind kind, const std::function<bool(const Draws&)>& wanted)
 {
+    const KindValues& values = valuesOf(kind);
     for (unsigned seed = 1; seed < 200000; ++seed) {
-        if (wanted(drawsAfter(seed, k.speedRange, k.fireInterval))) {
+        if (wanted(drawsAfter(seed, values.speedRange, values.fireInterval))) {
             return seed;
         }
     }
@@ -58,10 +53,10 @@ unsigned seedWhere(const KindValues& k, const std::function<bool(const Draws&)>&
 
 class EnemyTest : public SpriteTest {
 protected:
-    std::unique_ptr<Enemy> placed(const KindValues& k, int x, int y)
+    std::unique_ptr<Enemy> placed(VehicleKind kind, int x, int y)
     {
-        auto enemy = std::make_unique<Enemy>(battlefield, k.kind);
-        enemy->place(rectAt(x, y, 0, 0), 8);
+        auto enemy = std::make_unique<Enemy>(battlefield, kind);
+        enemy->place(rectAt(x, y, 0, 0), valuesOf(kind).headings);
         return enemy;
     }
 
@@ -90,11 +85,15 @@ protected:
     }
 };
 
-TEST_F(EnemyTest, PlaceGivesTheKindsValuesAndKeepsTheRunningState)
+TEST_F(EnemyTest, PlaceStartsAFreshLifeAndKeepsTheRunningState)
 {
-    for (const KindValues* k : {&tankValues, &jeepValues}) {
-        SCOPED_TRACE(k->kind);
-        Enemy enemy(battlefield, k->kind);
+    // What place gives an enemy from its kind's row shows in the behaviour
+    // tests below (sight, turn cycle, step lengths, fire cycle, which read
+    // the row) and in the battle's hits (damage and points).
+    for (VehicleKind kind : enemyKinds) {
+        SCOPED_TRACE(kind);
+        const KindValues& values = valuesOf(kind);
+        Enemy enemy(battlefield, kind);
         enemy.turnCountdown = 7;
         enemy.explosionCountdown = 4;
         enemy.playerInSight = true;
@@ -106,25 +105,17 @@ TEST_F(EnemyTest, PlaceGivesTheKindsValuesAndKeepsTheRunningState)
         enemy.fireCountdown = -9;
 
         SDL_Surface* before = testing_support::copySurface(battlefield);
-        enemy.place(rectAt(123, 456, 1, 1), 8);
+        enemy.place(rectAt(123, 456, 1, 1), values.headings);
         EXPECT_EQ(enemy.x, 123.0f);
         EXPECT_EQ(enemy.y, 456.0f);
-        EXPECT_EQ(enemy.headingCount, 8);
+        // Facing up, its gun too, without a flash and ready to fire.
         EXPECT_EQ(enemy.frame, 0);
         EXPECT_EQ(enemy.heading, 0);
-        EXPECT_EQ(enemy.health, k->health);
-        EXPECT_TRUE(enemy.isAlive());
-        EXPECT_EQ(enemy.turnDelay, k->turnDelay);
-        EXPECT_EQ(enemy.speedRange, k->speedRange);
-        EXPECT_EQ(enemy.fireInterval, k->fireInterval);
-        EXPECT_EQ(enemy.getDamage(), k->damage);
-        EXPECT_EQ(enemy.sightRange, k->sightRange);
-        EXPECT_EQ(enemy.getScoreFactor(), k->scoreFactor);
         EXPECT_EQ(enemy.gunDirection, 0);
         EXPECT_EQ(enemy.muzzleFlash, 0);
         EXPECT_EQ(enemy.fireCountdown, 0);
-        EXPECT_EQ(enemy.bullets->lifespan, k->lifespan);
-        EXPECT_EQ(enemy.bullets->image, *k->bulletImage);
+        // Its shots look like its kind's and are silent.
+        EXPECT_EQ(enemy.bullets->image, *values.bulletImage);
         EXPECT_FALSE(enemy.bullets->soundOn);
 
         EXPECT_EQ(enemy.turnCountdown, 7);
@@ -139,6 +130,12 @@ TEST_F(EnemyTest, PlaceGivesTheKindsValuesAndKeepsTheRunningState)
         EXPECT_TRUE(samePixels(before, battlefield));
         restoreFrom(battlefield, before);
         SDL_FreeSurface(before);
+
+        // Full health of its kind: one point short of it leaves it alive.
+        enemy.takeDamage(values.health - 1);
+        EXPECT_TRUE(enemy.isAlive());
+        enemy.takeDamage(1);
+        EXPECT_FALSE(enemy.isAlive());
     }
 
     // Not clamped on placement: the first think does that.
@@ -216,8 +213,8 @@ TEST(DistanceTest, TruncatedEuclideanDistanceOfTheCorners)
 
 TEST_F(EnemyTest, SightIsStrictlyBelowTheRangeOfEachKind)
 {
-    for (const KindValues* k : {&tankValues, &jeepValues}) {
-        const int r = k->sightRange;
+    for (VehicleKind kind : enemyKinds) {
+        const int r = valuesOf(kind).sightRange;
         struct Case {
             int dx, dy;
             bool inSight;
@@ -230,7 +227,7 @@ TEST_F(EnemyTest, SightIsStrictlyBelowTheRangeOfEachKind)
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << "range " << r << " offset " << c.dx << "," << c.dy);
-            auto enemy = placed(*k, 600, 320);
+            auto enemy = placed(kind, 600, 320);
             enemy->x = 600.9f;
             enemy->y = 320.9f;
             thinkWith(*enemy, 1, 600 + c.dx, 320 + c.dy);
@@ -241,41 +238,50 @@ TEST_F(EnemyTest, SightIsStrictlyBelowTheRangeOfEachKind)
 
 TEST_F(EnemyTest, ThinkDrawsTurnThenStepThenFireRoll)
 {
-    int fired = 0;
-    int held = 0;
-    for (unsigned seed = 1; seed <= 300; ++seed) {
-        SCOPED_TRACE(seed);
-        const Draws d = drawsAfter(seed, jeepValues.speedRange, jeepValues.fireInterval);
-        const int fourth = std::rand();
+    // The player is straight right and in sight of both kinds, and the tank
+    // never turns away from it, so every wanted shot leaves the gun.
+    for (VehicleKind kind : enemyKinds) {
+        SCOPED_TRACE(kind);
+        const KindValues& values = valuesOf(kind);
+        int fired = 0;
+        int held = 0;
+        for (unsigned seed = 1; seed <= 300; ++seed) {
+            SCOPED_TRACE(seed);
+            const Draws d = drawsAfter(seed, values.speedRange, values.fireInterval);
+            const int fourth = std::rand();
 
-        auto jeep = placed(jeepValues, 600, 300);
-        thinkWith(*jeep, seed, 650, 300);
-        EXPECT_EQ(std::rand(), fourth) << "exactly three draws";
+            auto enemy = placed(kind, 600, 300);
+            enemy->heading = enemy->frame = 2;
+            thinkWith(*enemy, seed, 650, 300);
+            EXPECT_EQ(std::rand(), fourth) << "exactly three draws";
 
-        const int heading = (d.turnStep + 8) % 8;
-        EXPECT_EQ(jeep->turnStep, d.turnStep);
-        EXPECT_EQ(jeep->heading, heading);
-        EXPECT_EQ(jeep->frame, heading);
-        const float step = static_cast<float>(d.step);
-        EXPECT_EQ(jeep->x, step * headingX[2 * heading] + 600.0f);
-        EXPECT_EQ(jeep->y, step * headingY[2 * heading] + 300.0f);
+            const int heading = 2 + d.turnStep;
+            EXPECT_EQ(enemy->turnStep, d.turnStep);
+            EXPECT_EQ(enemy->heading, heading);
+            EXPECT_EQ(enemy->frame, heading);
+            const float step = static_cast<float>(d.step);
+            EXPECT_EQ(enemy->x, step * headingX[2 * heading] + 600.0f);
+            EXPECT_EQ(enemy->y, step * headingY[2 * heading] + 300.0f);
 
-        const bool fires = d.fireRoll <= 4;
-        EXPECT_EQ(jeep->muzzleFlash, fires ? 1 : 0);
-        EXPECT_EQ(liveBullets(*jeep), fires ? 1 : 0);
-        EXPECT_EQ(jeep->fireCountdown, fires ? 2 : -1);
-        (fires ? fired : held) += 1;
+            const bool attempts = d.fireRoll <= 4;
+            const bool launches = attempts && (values.turningGun || heading == 2);
+            EXPECT_EQ(enemy->muzzleFlash, attempts && values.turningGun ? 1 : 0);
+            EXPECT_EQ(liveBullets(*enemy), launches ? 1 : 0);
+            EXPECT_EQ(enemy->bullets->life[0], launches ? values.bulletLifespan : 0);
+            EXPECT_EQ(enemy->fireCountdown, attempts ? values.fireInterval : -1);
+            (launches ? fired : held) += 1;
+        }
+        EXPECT_GT(fired, 0);
+        EXPECT_GT(held, 0);
     }
-    EXPECT_GT(fired, 0);
-    EXPECT_GT(held, 0);
 }
 
 TEST_F(EnemyTest, OutOfSightNeverFiresAndTheGunFollowsTheHeading)
 {
-    const unsigned seed = seedWhere(jeepValues, [](const Draws& d) {
+    const unsigned seed = seedWhere(Jeep, [](const Draws& d) {
         return d.fireRoll <= 4 && d.turnStep == 1;
     });
-    auto jeep = placed(jeepValues, 600, 300);
+    auto jeep = placed(Jeep, 600, 300);
     thinkWith(*jeep, seed, 600, 300 + 200);
     EXPECT_FALSE(jeep->playerInSight);
     EXPECT_EQ(liveBullets(*jeep), 0);
@@ -287,11 +293,12 @@ TEST_F(EnemyTest, OutOfSightNeverFiresAndTheGunFollowsTheHeading)
 
 TEST_F(EnemyTest, TurnsAtMostOnceEveryTurnDelayPlusOneFrames)
 {
-    for (const KindValues* k : {&tankValues, &jeepValues}) {
-        SCOPED_TRACE(k->kind);
-        auto enemy = placed(*k, 600, 300);
+    for (VehicleKind kind : enemyKinds) {
+        SCOPED_TRACE(kind);
+        const int turnDelay = valuesOf(kind).turnDelay;
+        auto enemy = placed(kind, 600, 300);
         std::srand(42);
-        const int cycle = k->turnDelay + 1;
+        const int cycle = turnDelay + 1;
         int turns = 0;
         int previous = enemy->heading;
         for (int f = 1; f <= 400; ++f) {
@@ -301,7 +308,7 @@ TEST_F(EnemyTest, TurnsAtMostOnceEveryTurnDelayPlusOneFrames)
                 EXPECT_EQ(enemy->turnStep, 0) << "frame " << f;
                 EXPECT_EQ(enemy->heading, previous) << "frame " << f;
             }
-            EXPECT_EQ(enemy->turnCountdown, chance ? k->turnDelay : k->turnDelay - (f - 1) % cycle)
+            EXPECT_EQ(enemy->turnCountdown, chance ? turnDelay : turnDelay - (f - 1) % cycle)
                 << "frame " << f;
             turns += enemy->heading != previous ? 1 : 0;
             previous = enemy->heading;
@@ -318,10 +325,10 @@ TEST_F(EnemyTest, HeadingsWrapBetweenSevenAndZero)
     const Case cases[] = {{7, 1, 0}, {0, -1, 7}, {3, 1, 4}, {3, -1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        const unsigned seed = seedWhere(tankValues, [&c](const Draws& d) {
+        const unsigned seed = seedWhere(EnemyTank, [&c](const Draws& d) {
             return d.turnStep == c.turnStep && d.step == 3;
         });
-        auto tank = placed(tankValues, 600, 300);
+        auto tank = placed(EnemyTank, 600, 300);
         tank->heading = c.from;
         tank->frame = c.from;
         thinkWith(*tank, seed, -5000, -5000);
@@ -335,10 +342,10 @@ TEST_F(EnemyTest, HeadingsWrapBetweenSevenAndZero)
 
 TEST_F(EnemyTest, StepLengthZeroStillTurnsAndFires)
 {
-    const unsigned seed = seedWhere(jeepValues, [](const Draws& d) {
+    const unsigned seed = seedWhere(Jeep, [](const Draws& d) {
         return d.turnStep == 1 && d.step == 0 && d.fireRoll <= 4;
     });
-    auto jeep = placed(jeepValues, 600, 300);
+    auto jeep = placed(Jeep, 600, 300);
     jeep->x = 600.5f;
     thinkWith(*jeep, seed, 700, 300);
     EXPECT_EQ(jeep->x, 600.5f);
@@ -365,7 +372,7 @@ TEST_F(EnemyTest, MovesStayWithinTheLimits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (unsigned seed = 1; seed <= 20; ++seed) {
-            auto tank = placed(tankValues, c.x, c.y);
+            auto tank = placed(EnemyTank, c.x, c.y);
             tank->heading = c.heading;
             tank->frame = c.heading;
             thinkWith(*tank, seed, -5000, -5000);
@@ -378,10 +385,10 @@ TEST_F(EnemyTest, MovesStayWithinTheLimits)
         }
     }
     // Exactly on the right limit, a step to the right keeps it there.
-    const unsigned seed = seedWhere(tankValues, [](const Draws& d) {
+    const unsigned seed = seedWhere(EnemyTank, [](const Draws& d) {
         return d.turnStep == 0 && d.step == 3;
     });
-    auto tank = placed(tankValues, 1240, 300);
+    auto tank = placed(EnemyTank, 1240, 300);
     tank->heading = 2;
     tank->frame = 2;
     thinkWith(*tank, seed, -5000, -5000);
@@ -389,90 +396,83 @@ TEST_F(EnemyTest, MovesStayWithinTheLimits)
     EXPECT_EQ(tank->y, 300.0f);
 }
 
-TEST_F(EnemyTest, DestroyedEnemyOnlyRefreshesItsRectangleAndTurnStep)
+TEST_F(EnemyTest, DestroyedEnemyThinksWithoutATrace)
 {
-    auto jeep = placed(jeepValues, 600, 300);
-    jeep->bullets->life[1] = 4;
-    jeep->x = 123.7f;
-    jeep->y = 456.2f;
-    jeep->health = 0;
-    jeep->turnStep = -1;
-    jeep->heading = 3;
-    jeep->gunDirection = 6;
-    jeep->muzzleFlash = 1;
-    jeep->fireCountdown = -4;
-    jeep->turnCountdown = 0;
-    jeep->explosionCountdown = 5;
-    jeep->playerInSight = true;
-    jeep->rect = rectAt(1, 2, 44, 44);
-
-    const Enemy& e = *jeep;
-    struct Snapshot {
-        float x, y;
-        SDL_Rect limits;
-        int frame, headingCount, heading, speedRange, health, turnDelay, turnCountdown, kind,
-            explosionCountdown, gunDirection, muzzleFlash, fireCountdown, fireInterval, damage,
-            scoreFactor, sightRange;
-        bool playerInSight;
-        SDL_Surface* savedBackground;
-        SDL_Surface* frame0;
-        BulletPool* bullets;
-        int life[3];
+    // Two jeeps destroyed in the same moment of play; only one of them
+    // thinks. Besides its rectangle and turn step, nothing the game makes of
+    // it may differ from its twin: not the battlefield, not the explosion
+    // still playing over it, not its bullets in flight, and not how it
+    // behaves once the next wave places it again.
+    auto destroyedJeep = [this]() {
+        auto jeep = placed(Jeep, 600, 300);
+        jeep->bullets->life[1] = 4;
+        jeep->bullets->x[1] = 250.0f;
+        jeep->bullets->y[1] = 260.0f;
+        jeep->x = 123.7f;
+        jeep->y = 456.2f;
+        jeep->heading = jeep->frame = 3;
+        jeep->gunDirection = 6;
+        jeep->muzzleFlash = 1;
+        jeep->fireCountdown = -4;
+        jeep->turnCountdown = 9;
+        jeep->turnStep = -1;
+        jeep->playerInSight = true;
+        jeep->explosionCountdown = 5;
+        jeep->rect = rectAt(1, 2, 44, 44);
+        jeep->health = 0;
+        return jeep;
     };
-    const Snapshot before = {e.x, e.y, e.limits, e.frame, e.headingCount, e.heading, e.speedRange,
-                             e.health, e.turnDelay, e.turnCountdown, e.kind, e.explosionCountdown,
-                             e.gunDirection, e.muzzleFlash, e.fireCountdown, e.fireInterval,
-                             e.damage, e.scoreFactor, e.sightRange, e.playerInSight,
-                             e.savedBackground, e.frames[0], e.bullets.get(),
-                             {e.bullets->life[0], e.bullets->life[1], e.bullets->life[2]}};
+    auto thinker = destroyedJeep();
+    auto twin = destroyedJeep();
     SDL_Surface* field = snapshot();
-    SDL_Surface* saved = testing_support::copySurface(e.savedBackground);
 
     std::srand(99);
     const int firstDraw = std::rand();
-    thinkWith(*jeep, 99, 150, 450);
-    EXPECT_EQ(std::rand(), firstDraw) << "nothing drawn";
-
-    EXPECT_EQ(e.rect.x, 123);
-    EXPECT_EQ(e.rect.y, 456);
-    EXPECT_EQ(e.turnStep, 0);
-    EXPECT_EQ(e.x, before.x);
-    EXPECT_EQ(e.y, before.y);
-    EXPECT_EQ(e.limits.x, before.limits.x);
-    EXPECT_EQ(e.limits.y, before.limits.y);
-    EXPECT_EQ(e.limits.w, before.limits.w);
-    EXPECT_EQ(e.limits.h, before.limits.h);
-    EXPECT_EQ(e.frame, before.frame);
-    EXPECT_EQ(e.headingCount, before.headingCount);
-    EXPECT_EQ(e.heading, before.heading);
-    EXPECT_EQ(e.speedRange, before.speedRange);
-    EXPECT_EQ(e.health, before.health);
-    EXPECT_EQ(e.turnDelay, before.turnDelay);
-    EXPECT_EQ(e.turnCountdown, before.turnCountdown);
-    EXPECT_EQ(e.kind, before.kind);
-    EXPECT_EQ(e.explosionCountdown, before.explosionCountdown);
-    EXPECT_EQ(e.gunDirection, before.gunDirection);
-    EXPECT_EQ(e.muzzleFlash, before.muzzleFlash);
-    EXPECT_EQ(e.fireCountdown, before.fireCountdown);
-    EXPECT_EQ(e.fireInterval, before.fireInterval);
-    EXPECT_EQ(e.damage, before.damage);
-    EXPECT_EQ(e.scoreFactor, before.scoreFactor);
-    EXPECT_EQ(e.sightRange, before.sightRange);
-    EXPECT_EQ(e.playerInSight, before.playerInSight);
-    EXPECT_EQ(e.savedBackground, before.savedBackground);
-    EXPECT_EQ(e.frames[0], before.frame0);
-    EXPECT_EQ(e.bullets.get(), before.bullets);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(e.bullets->life[i], before.life[i]);
+    std::srand(99);
+    for (int f = 0; f < 50; ++f) {
+        thinker->think(rectAt(150, 450, 40, 40));
     }
+    EXPECT_EQ(std::rand(), firstDraw) << "nothing drawn";
+    EXPECT_EQ(thinker->rect.x, 123);
+    EXPECT_EQ(thinker->rect.y, 456);
+    EXPECT_EQ(thinker->turnStep, 0);
+    twin->rect = thinker->rect;
+    twin->turnStep = 0;
+
     EXPECT_TRUE(samePixels(field, battlefield));
-    EXPECT_TRUE(samePixels(saved, e.savedBackground));
-    SDL_FreeSurface(saved);
+    EXPECT_TRUE(samePixels(thinker->savedBackground, twin->savedBackground));
+    for (int i = 0; i < BulletPool::slotCount; ++i) {
+        EXPECT_EQ(thinker->bullets->life[i], twin->bullets->life[i]) << "bullet " << i;
+        EXPECT_EQ(thinker->bullets->x[i], twin->bullets->x[i]) << "bullet " << i;
+        EXPECT_EQ(thinker->bullets->y[i], twin->bullets->y[i]) << "bullet " << i;
+    }
+    for (int frame = 1; frame <= 6; ++frame) {
+        thinker->draw();
+        SDL_Surface* drawn = snapshot();
+        restoreFrom(battlefield, field);
+        twin->draw();
+        EXPECT_TRUE(samePixels(drawn, battlefield)) << "explosion frame " << frame;
+        restoreFrom(battlefield, field);
+    }
+
+    thinker->place(rectAt(600, 300, 0, 0), valuesOf(Jeep).headings);
+    twin->place(rectAt(600, 300, 0, 0), valuesOf(Jeep).headings);
+    for (int f = 1; f <= 100; ++f) {
+        SCOPED_TRACE(f);
+        const unsigned seed = 500 + static_cast<unsigned>(f);
+        thinkWith(*thinker, seed, 650, 320);
+        thinkWith(*twin, seed, 650, 320);
+        ASSERT_EQ(thinker->heading, twin->heading);
+        ASSERT_EQ(thinker->x, twin->x);
+        ASSERT_EQ(thinker->y, twin->y);
+        ASSERT_EQ(thinker->gunDirection, twin->gunDirection);
+        ASSERT_EQ(liveBullets(*thinker), liveBullets(*twin));
+    }
 }
 
 TEST_F(EnemyTest, TankNotFacingThePlayerWastesItsAttemptsButReloads)
 {
-    auto tank = placed(tankValues, 300, 17);
+    auto tank = placed(EnemyTank, 300, 17);
     tank->turnCountdown = 100000; // never turns: it keeps facing up
     std::srand(7);
     int attempts = 0;
@@ -480,7 +480,7 @@ TEST_F(EnemyTest, TankNotFacingThePlayerWastesItsAttemptsButReloads)
         tank->think(rectAt(500, 17, 40, 40));
         ASSERT_TRUE(tank->playerInSight);
         ASSERT_EQ(tank->heading, 0);
-        if (tank->fireCountdown == tankValues.fireInterval) {
+        if (tank->fireCountdown == valuesOf(EnemyTank).fireInterval) {
             ++attempts;
             EXPECT_EQ(tank->gunDirection, 2);
         }
@@ -494,12 +494,12 @@ TEST_F(EnemyTest, TankFacingThePlayerFiresFromItsMuzzlePoint)
     // W = H = 40: the middle of the edge or the corner in the tank's heading.
     const int ox[8] = {20, 40, 40, 40, 20, 0, 0, 0};
     const int oy[8] = {0, 0, 20, 40, 40, 40, 20, 0};
-    const unsigned seed = seedWhere(tankValues, [](const Draws& d) {
+    const unsigned seed = seedWhere(EnemyTank, [](const Draws& d) {
         return d.turnStep == 0 && d.step == 2 && d.fireRoll <= 4;
     });
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(k);
-        auto tank = placed(tankValues, 600, 300);
+        auto tank = placed(EnemyTank, 600, 300);
         tank->x = 600.6f;
         tank->y = 300.3f;
         tank->heading = k;
@@ -513,20 +513,20 @@ TEST_F(EnemyTest, TankFacingThePlayerFiresFromItsMuzzlePoint)
         EXPECT_EQ(tank->bullets->y[0], static_cast<float>(tank->rect.y + oy[k]));
         EXPECT_EQ(tank->rect.x, static_cast<int>(2.0f * headingX[2 * k] + 600.6f));
         EXPECT_EQ(tank->gunDirection, k);
-        EXPECT_EQ(tank->fireCountdown, 5);
+        EXPECT_EQ(tank->fireCountdown, valuesOf(EnemyTank).fireInterval);
         EXPECT_EQ(tank->muzzleFlash, 0) << "only jeeps flash";
     }
 }
 
 TEST_F(EnemyTest, JeepFiresTowardThePlayerFromItsGunMount)
 {
-    const unsigned seed = seedWhere(jeepValues, [](const Draws& d) {
+    const unsigned seed = seedWhere(Jeep, [](const Draws& d) {
         return d.turnStep == 0 && d.step == 4 && d.fireRoll <= 4;
     });
     for (int d = 0; d < 8; ++d) {
         SCOPED_TRACE(d);
         const int heading = (d + 5) % 8;
-        auto jeep = placed(jeepValues, 600, 300);
+        auto jeep = placed(Jeep, 600, 300);
         jeep->x = 600.8f;
         jeep->heading = heading;
         jeep->frame = heading;
@@ -540,16 +540,16 @@ TEST_F(EnemyTest, JeepFiresTowardThePlayerFromItsGunMount)
                   static_cast<float>(static_cast<int>(jeep->y) + jeepGunMounts[heading].y));
         EXPECT_EQ(jeep->gunDirection, d);
         EXPECT_EQ(jeep->muzzleFlash, 1);
-        EXPECT_EQ(jeep->fireCountdown, 2);
+        EXPECT_EQ(jeep->fireCountdown, valuesOf(Jeep).fireInterval);
     }
 }
 
 TEST_F(EnemyTest, JeepWithAFullPoolStillFlashesAndTurnsItsGun)
 {
-    const unsigned seed = seedWhere(jeepValues, [](const Draws& d) {
+    const unsigned seed = seedWhere(Jeep, [](const Draws& d) {
         return d.turnStep == 0 && d.fireRoll <= 4;
     });
-    auto jeep = placed(jeepValues, 600, 300);
+    auto jeep = placed(Jeep, 600, 300);
     for (int i = 0; i < 3; ++i) {
         jeep->bullets->life[i] = 6 + i;
         jeep->bullets->x[i] = 10.0f * static_cast<float>(i);
@@ -557,7 +557,7 @@ TEST_F(EnemyTest, JeepWithAFullPoolStillFlashesAndTurnsItsGun)
     thinkWith(*jeep, seed, 700, 400);
     EXPECT_EQ(jeep->muzzleFlash, 1);
     EXPECT_EQ(jeep->gunDirection, 3);
-    EXPECT_EQ(jeep->fireCountdown, 2);
+    EXPECT_EQ(jeep->fireCountdown, valuesOf(Jeep).fireInterval);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(jeep->bullets->life[i], 6 + i);
         EXPECT_EQ(jeep->bullets->x[i], 10.0f * static_cast<float>(i));
@@ -566,15 +566,16 @@ TEST_F(EnemyTest, JeepWithAFullPoolStillFlashesAndTurnsItsGun)
 
 TEST_F(EnemyTest, FireAttemptsAreAtLeastFireIntervalPlusOneApart)
 {
-    for (const KindValues* k : {&tankValues, &jeepValues}) {
-        SCOPED_TRACE(k->kind);
-        auto enemy = placed(*k, 600, 17);
+    for (VehicleKind kind : enemyKinds) {
+        SCOPED_TRACE(kind);
+        const int fireInterval = valuesOf(kind).fireInterval;
+        auto enemy = placed(kind, 600, 17);
         enemy->turnCountdown = 100000;
         std::srand(3);
         std::vector<int> attempts;
         for (int f = 1; f <= 600; ++f) {
             enemy->think(rectAt(620, 17, 40, 40));
-            if (enemy->fireCountdown == k->fireInterval) {
+            if (enemy->fireCountdown == fireInterval) {
                 attempts.push_back(f);
             }
             for (int i = 0; i < 3; ++i) {
@@ -584,8 +585,8 @@ TEST_F(EnemyTest, FireAttemptsAreAtLeastFireIntervalPlusOneApart)
         ASSERT_GT(attempts.size(), 5u);
         bool sawShortest = false;
         for (std::size_t i = 1; i < attempts.size(); ++i) {
-            EXPECT_GE(attempts[i] - attempts[i - 1], k->fireInterval + 1);
-            sawShortest = sawShortest || attempts[i] - attempts[i - 1] == k->fireInterval + 1;
+            EXPECT_GE(attempts[i] - attempts[i - 1], fireInterval + 1);
+            sawShortest = sawShortest || attempts[i] - attempts[i - 1] == fireInterval + 1;
         }
         EXPECT_TRUE(sawShortest);
     }

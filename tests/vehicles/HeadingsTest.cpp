@@ -77,15 +77,4 @@ TEST(HeadingsTest, EveryVectorHasUnitLengthAndTurnsClockwise)
     EXPECT_NEAR(offAxis, 24.09, 0.01);
 }
 
-TEST(HeadingsTest, EnemyDirectionsAreTheEvenEntries)
-{
-    const float b = 0.70710677f;
-    const float expectX[8] = {0, b, 1, b, 0, -b, -1, -b};
-    const float expectY[8] = {-1, -b, 0, b, 1, b, 0, -b};
-    for (int k = 0; k < 8; ++k) {
-        EXPECT_EQ(headingX[2 * k], expectX[k]) << "k = " << k;
-        EXPECT_EQ(headingY[2 * k], expectY[k]) << "k = " << k;
-    }
-}
-
 } // namespace

@@ -1,4 +1,6 @@
-// The player's own operations of Vehicle: spawn and control.
+// The player's own operations of Vehicle: spawn and control. How held keys
+// time its turns and shots is shown where a player meets it, in the frame
+// step (tests/battle/StepInputTest.cpp).
 #include "vehicles/Vehicle.h"
 
 #include "VehicleTestSupport.h"
@@ -9,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -38,26 +39,13 @@ protected:
     {
         tank->control(turn, throttle, fire);
         bool launched = false;
-        for (int i = 0; i < 3; ++i) {
-            if (tank->bullets->life[i] == 85) {
+        for (int i = 0; i < BulletPool::slotCount; ++i) {
+            if (tank->bullets->life[i] == valuesOf(PlayerTank).bulletLifespan) {
                 launched = true;
             }
             tank->bullets->life[i] = 0;
         }
         return launched;
-    }
-
-    // The frames (counted from 1) on which holding a pattern of the fire key
-    // launched a bullet.
-    std::vector<int> shotFrames(int frames, bool (*pressed)(int))
-    {
-        std::vector<int> shots;
-        for (int f = 1; f <= frames; ++f) {
-            if (frameLaunches(0, 0, pressed(f))) {
-                shots.push_back(f);
-            }
-        }
-        return shots;
     }
 
     void face(int heading)
@@ -93,10 +81,7 @@ TEST_F(PlayerTankTest, SpawnSetsTheWaveValuesButKeepsTheRunningCounters)
     EXPECT_EQ(v.frame, 0);
     EXPECT_EQ(v.heading, 0);
     EXPECT_EQ(v.health, 100);
-    EXPECT_EQ(v.turnDelay, 11);
     EXPECT_EQ(v.fireCountdown, 0);
-    EXPECT_EQ(v.fireInterval, 25);
-    EXPECT_EQ(v.speedRange, 0);
     EXPECT_EQ(v.muzzleFlash, 0);
     EXPECT_EQ(v.explosionCountdown, 6);
     EXPECT_EQ(v.turnCountdown, 4);
@@ -104,8 +89,8 @@ TEST_F(PlayerTankTest, SpawnSetsTheWaveValuesButKeepsTheRunningCounters)
     EXPECT_EQ(v.bullets->x[1], 77.0f);
     EXPECT_EQ(v.bullets->y[1], 88.0f);
     EXPECT_EQ(v.bullets->heading[1], 9);
-    EXPECT_EQ(v.bullets->lifespan, 85);
-    EXPECT_EQ(v.bullets->image, tankBulletImage);
+    EXPECT_EQ(v.bullets->lifespan, valuesOf(PlayerTank).bulletLifespan);
+    EXPECT_EQ(v.bullets->image, *valuesOf(PlayerTank).bulletImage);
     EXPECT_EQ(v.bullets->limits.w, 1280 - tankBulletImage->w);
     EXPECT_FALSE(v.bullets->soundOn) << "the battle turns the sound on, not spawn";
 
@@ -114,43 +99,6 @@ TEST_F(PlayerTankTest, SpawnSetsTheWaveValuesButKeepsTheRunningCounters)
     SDL_FillRect(battlefield, &area, 0);
     v.restoreBackground(rectAt(0, 0, 800, 540));
     EXPECT_TRUE(testing_support::samePixels(before, battlefield));
-}
-
-TEST_F(PlayerTankTest, HeldTurnStepsOnFramesOneThirteenAndTwentyFive)
-{
-    std::vector<int> steps;
-    int previous = tank->heading;
-    for (int f = 1; f <= 25; ++f) {
-        tank->control(1, 0, false);
-        if (tank->heading != previous) {
-            steps.push_back(f);
-        }
-        EXPECT_EQ(tank->frame, tank->heading);
-        previous = tank->heading;
-    }
-    EXPECT_EQ(steps, (std::vector<int>{1, 13, 25}));
-    EXPECT_EQ(tank->heading, 3);
-
-    // Releasing the key lets the next press turn at once.
-    tank->control(1, 0, false);
-    EXPECT_EQ(tank->heading, 3);
-    tank->control(0, 0, false);
-    EXPECT_EQ(tank->turnCountdown, 0);
-    tank->control(-1, 0, false);
-    EXPECT_EQ(tank->heading, 2);
-    tank->control(-1, 0, false);
-    EXPECT_EQ(tank->heading, 2);
-}
-
-TEST_F(PlayerTankTest, HeadingsWrapAroundBothWays)
-{
-    tank->control(-1, 0, false);
-    EXPECT_EQ(tank->heading, 15);
-    EXPECT_EQ(tank->frame, 15);
-    tank->control(0, 0, false);
-    tank->control(1, 0, false);
-    EXPECT_EQ(tank->heading, 0);
-    EXPECT_EQ(tank->frame, 0);
 }
 
 TEST_F(PlayerTankTest, DrivingClampsEachAxisOnItsOwn)
@@ -214,67 +162,6 @@ TEST_F(PlayerTankTest, ThrottleZeroStaysButStillSavesTurnsAndFires)
     EXPECT_EQ(rawPixelAt(battlefield, 439, 339), paint);
 }
 
-bool held(int) { return true; }
-bool everyOther(int f) { return f % 2 == 0; }
-bool everyThird(int f) { return f % 3 == 1; }
-bool tapsOf13(int f) { return f % 13 == 1; }
-bool burst(int f) { return f % 30 < 4 || f % 7 == 0; }
-
-TEST_F(PlayerTankTest, ShotsAreTwentySixFramesApartHoweverTheKeyIsPressed)
-{
-    EXPECT_EQ(shotFrames(100, held), (std::vector<int>{1, 27, 53, 79}));
-
-    struct Pattern {
-        const char* what;
-        bool (*pressed)(int);
-    };
-    const Pattern patterns[] = {
-        {"every other frame", everyOther},
-        {"every third frame", everyThird},
-        {"every 13th frame", tapsOf13},
-        {"bursts", burst},
-    };
-    for (const Pattern& p : patterns) {
-        SCOPED_TRACE(p.what);
-        tank->fireCountdown = 0;
-        const std::vector<int> shots = shotFrames(200, p.pressed);
-        ASSERT_GE(shots.size(), 3u);
-        for (std::size_t i = 1; i < shots.size(); ++i) {
-            EXPECT_GE(shots[i] - shots[i - 1], 26);
-        }
-    }
-    tank->fireCountdown = 0;
-    EXPECT_EQ(shotFrames(60, tapsOf13), (std::vector<int>{1, 27, 53}));
-}
-
-TEST_F(PlayerTankTest, FirstPressAfterALongWaitFiresAtOnce)
-{
-    for (int f = 0; f < 200; ++f) {
-        EXPECT_FALSE(frameLaunches(0, 0, false));
-    }
-    EXPECT_EQ(tank->fireCountdown, -200);
-    EXPECT_TRUE(frameLaunches(0, 0, true));
-    EXPECT_EQ(tank->fireCountdown, 25);
-}
-
-TEST_F(PlayerTankTest, FullPoolStillRestartsTheCountdown)
-{
-    for (int i = 0; i < 3; ++i) {
-        tank->bullets->life[i] = 40 + i;
-    }
-    tank->control(0, 0, true);
-    EXPECT_EQ(tank->fireCountdown, 25);
-    EXPECT_EQ(tank->bullets->life[0], 40);
-    EXPECT_EQ(tank->bullets->life[1], 41);
-    EXPECT_EQ(tank->bullets->life[2], 42);
-
-    for (int i = 0; i < 3; ++i) {
-        tank->bullets->life[i] = 0;
-    }
-    std::vector<int> shots = shotFrames(30, held);
-    EXPECT_EQ(shots, (std::vector<int>{26}));
-}
-
 TEST_F(PlayerTankTest, BulletsStartAtTheMuzzlePointOfEveryHeading)
 {
     // A 46 x 30 frame shows the whole-number rounding: 3W / 4 is 34, not
@@ -295,7 +182,7 @@ TEST_F(PlayerTankTest, BulletsStartAtTheMuzzlePointOfEveryHeading)
         face(h);
         tank->fireCountdown = 0;
         tank->control(0, 0, true);
-        EXPECT_EQ(tank->bullets->life[0], 85);
+        EXPECT_EQ(tank->bullets->life[0], valuesOf(PlayerTank).bulletLifespan);
         EXPECT_EQ(tank->bullets->x[0], static_cast<float>(400 + expected[h].dx));
         EXPECT_EQ(tank->bullets->y[0], static_cast<float>(300 + expected[h].dy));
         EXPECT_EQ(tank->bullets->heading[0], h);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battlefield/Layout.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -8,12 +9,12 @@
 #include <cstdint>
 
 // Shared by the vehicle tests: the synthetic sprite sets for a whole suite,
-// and a fresh patterned 1280 x 640 battlefield in the game's 16-bit format for
+// and a fresh patterned battlefield of the game's size and 16-bit format for
 // every test, so anything a sprite leaves behind shows up in a comparison.
 namespace vehicle_testing {
 
-constexpr int fieldWidth = 1280;
-constexpr int fieldHeight = 640;
+constexpr int fieldWidth = battlefieldLayout::width;
+constexpr int fieldHeight = battlefieldLayout::height;
 
 class SpriteTest : public ::testing::Test {
 public:

@@ -293,37 +293,45 @@ void earthPatch(cairo_t* cr, Xorshift& rng, Vec2 at, double rx, double ry)
     }
 }
 
-void puddle(cairo_t* cr, Xorshift& rng, Vec2 at, double rx, double ry, double turn)
+namespace {
+
+// Wet, churned mud around the water, in the puddle's own turned frame.
+void churnedMud(cairo_t* cr, Xorshift& rng, double rx, double ry)
 {
-    cairo_save(cr);
-    cairo_translate(cr, at.x, at.y);
-    cairo_rotate(cr, turn);
-    // Wet, churned mud around the water.
     for (const auto& [scale, alpha] : {std::pair<double, double>{1.5, 0.22}, {1.25, 0.4}, {1.1, 0.55}}) {
         blobPath(cr, rng, {0, 0}, rx * scale, ry * scale * 1.1, 0.3);
         setSource(cr, palette::mud, alpha);
         cairo_fill(cr);
     }
-    Xorshift shape(rng.next());
-    auto water = [&]() {
-        Xorshift same = shape;
-        blobPath(cr, same, {0, 0}, rx, ry, 0.35);
-    };
-    // Flat water mirroring a pale sky, darker where it is deep in the middle.
-    water();
+}
+
+// The water's outline, in the puddle's own turned frame. Drawn from a copy of
+// `shape`, so every call traces the same outline.
+void waterPath(cairo_t* cr, const Xorshift& shape, double rx, double ry)
+{
+    Xorshift same = shape;
+    blobPath(cr, same, {0, 0}, rx, ry, 0.35);
+}
+
+// Flat water mirroring a pale sky, darker where it is deep in the middle.
+void stillWater(cairo_t* cr, const Xorshift& shape, double rx, double ry)
+{
+    waterPath(cr, shape, rx, ry);
     PatternPtr depth(cairo_pattern_create_radial(0, 0, 0, 0, 0, std::max(rx, ry)));
     addStop(depth.get(), 0, palette::water);
     addStop(depth.get(), 1, mix(palette::water, palette::skyInWater, 0.3));
     cairo_set_source(cr, depth.get());
     cairo_fill(cr);
-    cairo_restore(cr);
+}
 
-    // The bank on the light's side shades the water next to it; the far
-    // bank is wet and catches the light.
+// The bank on the light's side shades the water next to it; the far bank is
+// wet and catches the light.
+void bankLight(cairo_t* cr, const Xorshift& shape, Vec2 at, double rx, double ry, double turn)
+{
     cairo_save(cr);
     cairo_translate(cr, at.x, at.y);
     cairo_rotate(cr, turn);
-    water();
+    waterPath(cr, shape, rx, ry);
     cairo_clip(cr);
     cairo_rotate(cr, -turn);
     const double reach = std::max(rx, ry);
@@ -335,11 +343,15 @@ void puddle(cairo_t* cr, Xorshift& rng, Vec2 at, double rx, double ry, double tu
     cairo_set_source(cr, shade.get());
     cairo_paint(cr);
     cairo_restore(cr);
+}
 
+// The water's edge, picking up the pale sky.
+void wetEdge(cairo_t* cr, const Xorshift& shape, Vec2 at, double rx, double ry, double turn)
+{
     cairo_save(cr);
     cairo_translate(cr, at.x, at.y);
     cairo_rotate(cr, turn);
-    water();
+    waterPath(cr, shape, rx, ry);
     cairo_restore(cr);
     cairo_save(cr);
     cairo_translate(cr, shadowOffset.x * 0.6, shadowOffset.y * 0.6);
@@ -347,6 +359,21 @@ void puddle(cairo_t* cr, Xorshift& rng, Vec2 at, double rx, double ry, double tu
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
     cairo_restore(cr);
+}
+
+} // namespace
+
+void puddle(cairo_t* cr, Xorshift& rng, Vec2 at, double rx, double ry, double turn)
+{
+    cairo_save(cr);
+    cairo_translate(cr, at.x, at.y);
+    cairo_rotate(cr, turn);
+    churnedMud(cr, rng, rx, ry);
+    const Xorshift shape(rng.next());
+    stillWater(cr, shape, rx, ry);
+    cairo_restore(cr);
+    bankLight(cr, shape, at, rx, ry, turn);
+    wetEdge(cr, shape, at, rx, ry, turn);
 }
 
 void stone(cairo_t* cr, Xorshift& rng, Vec2 at, double radius)

@@ -17,6 +17,52 @@ struct FaceCloser {
     void operator()(FT_Face face) const { FT_Done_Face(face); }
 };
 
+std::uint8_t inkAt(const FT_Bitmap& bitmap, int x, int y) { return bitmap.buffer[y * bitmap.pitch + x]; }
+
+// FreeType's bitmap may carry blank columns at its sides; the game spaces
+// glyphs by their width, so only the inked columns count. `last` is -1 for a
+// glyph with no ink at all.
+struct InkedColumns {
+    int first;
+    int last;
+};
+
+InkedColumns inkedColumns(const FT_Bitmap& bitmap)
+{
+    const int rows = static_cast<int>(bitmap.rows);
+    InkedColumns ink{static_cast<int>(bitmap.width), -1};
+    for (int x = 0; x < static_cast<int>(bitmap.width); ++x) {
+        for (int y = 0; y < rows; ++y) {
+            if (inkAt(bitmap, x, y) != 0) {
+                ink.first = std::min(ink.first, x);
+                ink.last = std::max(ink.last, x);
+            }
+        }
+    }
+    return ink;
+}
+
+// Copies the glyph's inked columns into its cell, centred, with its top
+// `top` pixels below the top of the sheet.
+void copyIntoCell(GlyphSheet& sheet, int code, const FT_Bitmap& bitmap, InkedColumns ink, int top)
+{
+    const int s = sheet.cellSize;
+    const int w = ink.last - ink.first + 1;
+    const int left = (code % 16) * s + (s / 2 - w / 2);
+    const int cellTop = (code / 16) * s;
+    for (int y = 0; y < static_cast<int>(bitmap.rows); ++y) {
+        const int sy = top + y;
+        // Ink that would leave the cell is cut; none of Latin-1 does at this
+        // size, and a cut accent is better than one in the next row.
+        if (sy < cellTop || sy >= cellTop + s) {
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            sheet.coverage[static_cast<size_t>(sy) * glyphSheetSize + left + x] = inkAt(bitmap, ink.first + x, y);
+        }
+    }
+}
+
 } // namespace
 
 GlyphSheet buildGlyphSheet(const FreeType& freeType, const std::string& fontFile)
@@ -51,41 +97,15 @@ GlyphSheet buildGlyphSheet(const FreeType& freeType, const std::string& fontFile
             continue;
         }
         const FT_Bitmap& bitmap = face->glyph->bitmap;
-        const int rows = static_cast<int>(bitmap.rows);
-        auto inkAt = [&](int x, int y) { return bitmap.buffer[y * bitmap.pitch + x]; };
-        // FreeType's bitmap may carry blank columns at its sides; the game
-        // spaces glyphs by their width, so only the inked columns count.
-        int firstInk = static_cast<int>(bitmap.width);
-        int lastInk = -1;
-        for (int x = 0; x < static_cast<int>(bitmap.width); ++x) {
-            for (int y = 0; y < rows; ++y) {
-                if (inkAt(x, y) != 0) {
-                    firstInk = std::min(firstInk, x);
-                    lastInk = std::max(lastInk, x);
-                }
-            }
-        }
-        if (lastInk < 0) {
+        const InkedColumns ink = inkedColumns(bitmap);
+        if (ink.last < 0) {
             continue;
         }
-        const int w = lastInk - firstInk + 1;
+        const int w = ink.last - ink.first + 1;
         if (w + 2 > s) {
             throw std::runtime_error("glyph " + std::to_string(code) + " is wider than its cell");
         }
-        const int left = (code % 16) * s + (s / 2 - w / 2);
-        const int top = (code / 16) * s + baseline - face->glyph->bitmap_top;
-        const int cellTop = (code / 16) * s;
-        for (int y = 0; y < rows; ++y) {
-            const int sy = top + y;
-            // Ink that would leave the cell is cut; none of Latin-1 does at
-            // this size, and a cut accent is better than one in the next row.
-            if (sy < cellTop || sy >= cellTop + s) {
-                continue;
-            }
-            for (int x = 0; x < w; ++x) {
-                sheet.coverage[static_cast<size_t>(sy) * glyphSheetSize + left + x] = inkAt(firstInk + x, y);
-            }
-        }
+        copyIntoCell(sheet, code, bitmap, ink, (code / 16) * s + baseline - face->glyph->bitmap_top);
         sheet.widths[static_cast<size_t>(code)] = static_cast<std::uint8_t>(w);
     }
     return sheet;

@@ -308,6 +308,147 @@ void playSomeFrames(Battle& battle)
     }
 }
 
+// Every frame set as the game's loader keyed it.
+void showFrameSets(Sheet& sheet)
+{
+    sheet.frameSet("player 0..15 (x2)", playerFrames, upTo(gameFiles::playerSet.count), 2);
+    sheet.frameSet("enemy tank 0..7 (x2)", tankFrames, upTo(gameFiles::tankSet.count), 2);
+    sheet.frameSet("jeep 0..7 (x2)", jeepFrames, upTo(gameFiles::jeepSet.count), 2);
+    sheet.frameSet("jeep gun 0..7 (x4)", jeepGunFrames, upTo(gameFiles::jeepGunSet.count), 4);
+    sheet.frameSet("explosion in play order 7 to 1; frame 0 is never shown (x2)", explosionFrames,
+                   {7, 6, 5, 4, 3, 2, 1, 0}, 2);
+}
+
+void showFiringJeeps(Sheet& sheet)
+{
+    sheet.label("jeeps drawn by the game, gun at d = k and d = k + 3, firing (x2)");
+    const int jeepCell = jeepFrames[0]->w + 4;
+    sheet.strips(16, jeepCell, jeepCell, 2, [](SDL_Surface* strip, int x, int y, int i) {
+        const int k = i / 2;
+        drawJeep(strip, x + 2, y + 2, k, i % 2 == 0 ? k : (k + 3) % 8);
+    });
+}
+
+void showBullets(Sheet& sheet)
+{
+    sheet.label("tank shell, jeep round, muzzle flash (x6)");
+    // Keyed as a bullet pool keys them when it is armed; the flash never is.
+    setWhiteColourKey(tankBulletImage);
+    setWhiteColourKey(jeepBulletImage);
+    SDL_Surface* const bullets[] = {tankBulletImage, jeepBulletImage, muzzleFlashImage};
+    sheet.strips(3, 12, 12, 6, [&](SDL_Surface* strip, int x, int y, int i) {
+        SDL_Surface* image = bullets[i];
+        blitAt(image, strip, x + 6 - image->w / 2, y + 6 - image->h / 2);
+    });
+}
+
+void showTiles(Sheet& sheet, SDL_Surface* grass)
+{
+    sheet.label("tiles on grass and on white: road x3, craters, wire x8, guard house; guard house and wire x2");
+    const SurfacePtr road(loadImage(gameFiles::road));
+    const SurfacePtr large(loadImage(gameFiles::largeCrater));
+    const SurfacePtr small(loadImage(gameFiles::smallCrater));
+    const SurfacePtr wire(loadImage(gameFiles::barbedWire));
+    const SurfacePtr house(loadImage(gameFiles::guardHouse));
+    const int w = 800;
+    const int h = 3 * road->h - 40;
+    for (int background = 0; background < 2; ++background) {
+        SurfacePtr box = canvas(w, h);
+        lay(box.get(), grass, background == 0);
+        for (int i = 0; i < 3; ++i) {
+            blitAt(road.get(), box.get(), 10, i * road->h - 40);
+        }
+        blitAt(large.get(), box.get(), 130, 10);
+        blitAt(small.get(), box.get(), 250, 10);
+        for (int i = 0; i < 8; ++i) {
+            blitAt(wire.get(), box.get(), 130 + i * wire->w, 110);
+        }
+        blitAt(house.get(), box.get(), 130, 150);
+        SurfacePtr pair = canvas(house->w + 4 + wire->w, house->h);
+        lay(pair.get(), grass, background == 0);
+        blitAt(house.get(), pair.get(), 0, 0);
+        blitAt(wire.get(), pair.get(), house->w + 4, 0);
+        blitAt(magnified(pair.get(), 2).get(), box.get(), 420, 20);
+        sheet.put(box.get(), background * (w + gap));
+    }
+    sheet.advance();
+}
+
+// The steel plate along the bottom of the screen, as the entry draws it
+// before the first wave.
+void drawPlate(SDL_Surface* screen)
+{
+    const SurfacePtr plate(loadImage(gameFiles::steelPlate));
+    plateHeight = plate->h;
+    blitAt(plate.get(), screen, 0, screen->h - plateHeight);
+}
+
+// Wave 2 a second in, with health and score the bar and the counter can show
+// at a glance.
+void playIntoAWave(Battle& battle)
+{
+    enemyCount = 15;
+    battle.startWave();
+    playSomeFrames(battle);
+    battle.score = 123456;
+    battle.player->health = std::min(battle.playerHealth(), 65);
+    battle.step();
+}
+
+void showPictures(Sheet& sheet, SDL_Surface* titleScreen)
+{
+    sheet.label("title as shown, victory, defeat (x1/2)");
+    const SurfacePtr win(loadImage(gameFiles::win));
+    const SurfacePtr lose(loadImage(gameFiles::lose));
+    int x = 0;
+    for (SDL_Surface* picture : {titleScreen, win.get(), lose.get()}) {
+        sheet.put(halved(picture).get(), x);
+        x += picture->w / 2 + gap;
+    }
+    sheet.advance();
+}
+
+void showWave(Sheet& sheet, SDL_Surface* waveScreen, SDL_Surface* closingScreen, SDL_Surface* battlefield)
+{
+    sheet.label("a wave of 15 after a second of play, score and armour set; the closing screen after a quit (x1)");
+    sheet.put(waveScreen);
+    sheet.put(closingScreen, waveScreen->w + gap);
+    sheet.advance();
+
+    sheet.label("the whole battlefield at that moment (x1)");
+    sheet.put(battlefield);
+    sheet.advance();
+}
+
+void showFont(Sheet& sheet, const Font& titleFont)
+{
+    sheet.label("glyph sheet, and lines set as the game sets them");
+    const Font solid(gameFiles::fontDirectory, 1, 1, 1, 1);
+    SurfacePtr glyphs = canvas(solid.sheetSize, solid.sheetSize);
+    fill(glyphs.get(), 0, 0, glyphs->w, glyphs->h, 0, 0, 0);
+    SDL_BlitSurface(solid.sheet, nullptr, glyphs.get(), nullptr);
+    sheet.put(glyphs.get());
+    SurfacePtr lines = canvas(900, 140);
+    fill(lines.get(), 0, 0, lines->w, lines->h, 0, 0, 0);
+    // The longest line a closing screen can show, then the whole alphabet.
+    titleFont.drawText(lines.get(), 10, 10, "Your Rank:  General of the Army");
+    solid.drawText(lines.get(), 10, 50, "The quick brown fox jumps over 12 lazy dogs.");
+    solid.drawText(lines.get(), 10, 90, "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 !?%");
+    sheet.put(lines.get(), solid.sheetSize + gap);
+    sheet.advance();
+}
+
+// Writes the page, then the same page as a player with deuteranopia sees it;
+// returns the second one's path.
+std::string saveBothViews(Sheet& sheet, const std::string& output)
+{
+    sheet.save(output);
+    simulateDeuteranopia(sheet.page.get());
+    const std::string simulated = std::filesystem::path(output).replace_extension().string() + "-deuteranopia.png";
+    sheet.save(simulated);
+    return simulated;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -326,60 +467,10 @@ int main(int argc, char** argv)
     Sheet sheet(grass.get());
 
     loadSpriteSets();
-    sheet.frameSet("player 0..15 (x2)", playerFrames, upTo(gameFiles::playerSet.count), 2);
-    sheet.frameSet("enemy tank 0..7 (x2)", tankFrames, upTo(gameFiles::tankSet.count), 2);
-    sheet.frameSet("jeep 0..7 (x2)", jeepFrames, upTo(gameFiles::jeepSet.count), 2);
-    sheet.frameSet("jeep gun 0..7 (x4)", jeepGunFrames, upTo(gameFiles::jeepGunSet.count), 4);
-    sheet.frameSet("explosion in play order 7 to 1; frame 0 is never shown (x2)", explosionFrames,
-                   {7, 6, 5, 4, 3, 2, 1, 0}, 2);
-
-    sheet.label("jeeps drawn by the game, gun at d = k and d = k + 3, firing (x2)");
-    const int jeepCell = jeepFrames[0]->w + 4;
-    sheet.strips(16, jeepCell, jeepCell, 2, [](SDL_Surface* strip, int x, int y, int i) {
-        const int k = i / 2;
-        drawJeep(strip, x + 2, y + 2, k, i % 2 == 0 ? k : (k + 3) % 8);
-    });
-
-    sheet.label("tank shell, jeep round, muzzle flash (x6)");
-    // Keyed as a bullet pool keys them when it is armed; the flash never is.
-    setWhiteColourKey(tankBulletImage);
-    setWhiteColourKey(jeepBulletImage);
-    SDL_Surface* const bullets[] = {tankBulletImage, jeepBulletImage, muzzleFlashImage};
-    sheet.strips(3, 12, 12, 6, [&](SDL_Surface* strip, int x, int y, int i) {
-        SDL_Surface* image = bullets[i];
-        blitAt(image, strip, x + 6 - image->w / 2, y + 6 - image->h / 2);
-    });
-
-    sheet.label("tiles on grass and on white: road x3, craters, wire x8, guard house; guard house and wire x2");
-    {
-        const SurfacePtr road(loadImage(gameFiles::road));
-        const SurfacePtr large(loadImage(gameFiles::largeCrater));
-        const SurfacePtr small(loadImage(gameFiles::smallCrater));
-        const SurfacePtr wire(loadImage(gameFiles::barbedWire));
-        const SurfacePtr house(loadImage(gameFiles::guardHouse));
-        const int w = 800;
-        const int h = 3 * road->h - 40;
-        for (int background = 0; background < 2; ++background) {
-            SurfacePtr box = canvas(w, h);
-            lay(box.get(), grass.get(), background == 0);
-            for (int i = 0; i < 3; ++i) {
-                blitAt(road.get(), box.get(), 10, i * road->h - 40);
-            }
-            blitAt(large.get(), box.get(), 130, 10);
-            blitAt(small.get(), box.get(), 250, 10);
-            for (int i = 0; i < 8; ++i) {
-                blitAt(wire.get(), box.get(), 130 + i * wire->w, 110);
-            }
-            blitAt(house.get(), box.get(), 130, 150);
-            SurfacePtr pair = canvas(house->w + 4 + wire->w, house->h);
-            lay(pair.get(), grass.get(), background == 0);
-            blitAt(house.get(), pair.get(), 0, 0);
-            blitAt(wire.get(), pair.get(), house->w + 4, 0);
-            blitAt(magnified(pair.get(), 2).get(), box.get(), 420, 20);
-            sheet.put(box.get(), background * (w + gap));
-        }
-        sheet.advance();
-    }
+    showFrameSets(sheet);
+    showFiringJeeps(sheet);
+    showBullets(sheet);
+    showTiles(sheet, grass.get());
 
     // The title screen as the game shows it; the key pushed first is the
     // one that would start the battle.
@@ -388,18 +479,10 @@ int main(int argc, char** argv)
     const SurfacePtr titleScreen = copyOf(screen);
 
     // A wave as it looks in play, the way the game starts it after the title.
-    const SurfacePtr plate(loadImage(gameFiles::steelPlate));
-    plateHeight = plate->h;
-    blitAt(plate.get(), screen, 0, screen->h - plateHeight);
+    drawPlate(screen);
     std::srand(20240611u);
     Battle battle(screen, rectAt(0, 0, screenWidth, screenHeight - panelStrip));
-    enemyCount = 15;
-    battle.startWave();
-    playSomeFrames(battle);
-    // Health and score the bar and the counter can show at a glance.
-    battle.score = 123456;
-    battle.player->health = std::min(battle.playerHealth(), 65);
-    battle.step();
+    playIntoAWave(battle);
     const SurfacePtr waveScreen = copyOf(screen);
     const SurfacePtr battlefield = copyOf(battle.battlefield);
 
@@ -409,48 +492,11 @@ int main(int argc, char** argv)
     showClosing(screen, *titleFont, battle, true);
     const SurfacePtr closingScreen = copyOf(screen);
 
-    sheet.label("title as shown, victory, defeat (x1/2)");
-    {
-        const SurfacePtr win(loadImage(gameFiles::win));
-        const SurfacePtr lose(loadImage(gameFiles::lose));
-        int x = 0;
-        for (SDL_Surface* picture : {titleScreen.get(), win.get(), lose.get()}) {
-            sheet.put(halved(picture).get(), x);
-            x += picture->w / 2 + gap;
-        }
-        sheet.advance();
-    }
+    showPictures(sheet, titleScreen.get());
+    showWave(sheet, waveScreen.get(), closingScreen.get(), battlefield.get());
+    showFont(sheet, *titleFont);
 
-    sheet.label("a wave of 15 after a second of play, score and armour set; the closing screen after a quit (x1)");
-    sheet.put(waveScreen.get());
-    sheet.put(closingScreen.get(), waveScreen->w + gap);
-    sheet.advance();
-
-    sheet.label("the whole battlefield at that moment (x1)");
-    sheet.put(battlefield.get());
-    sheet.advance();
-
-    sheet.label("glyph sheet, and lines set as the game sets them");
-    {
-        const Font solid(gameFiles::fontDirectory, 1, 1, 1, 1);
-        SurfacePtr glyphs = canvas(solid.sheetSize, solid.sheetSize);
-        fill(glyphs.get(), 0, 0, glyphs->w, glyphs->h, 0, 0, 0);
-        SDL_BlitSurface(solid.sheet, nullptr, glyphs.get(), nullptr);
-        sheet.put(glyphs.get());
-        SurfacePtr lines = canvas(900, 140);
-        fill(lines.get(), 0, 0, lines->w, lines->h, 0, 0, 0);
-        // The longest line a closing screen can show, then the whole alphabet.
-        titleFont->drawText(lines.get(), 10, 10, "Your Rank:  General of the Army");
-        solid.drawText(lines.get(), 10, 50, "The quick brown fox jumps over 12 lazy dogs.");
-        solid.drawText(lines.get(), 10, 90, "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 !?%");
-        sheet.put(lines.get(), solid.sheetSize + gap);
-        sheet.advance();
-    }
-
-    sheet.save(output);
-    simulateDeuteranopia(sheet.page.get());
-    const std::string simulated = std::filesystem::path(output).replace_extension().string() + "-deuteranopia.png";
-    sheet.save(simulated);
+    const std::string simulated = saveBothViews(sheet, output);
     battle.teardown();
     std::printf("wrote %s and %s\n", output.c_str(), simulated.c_str());
     return 0;

@@ -12,16 +12,16 @@ public:
     void u8(std::uint8_t value) { bytes.push_back(value); }
     void u16(std::uint16_t value);
     void u32(std::uint32_t value);
-    void text(std::string const& value);
+    void text(const std::string& value);
     // Writes value cut or zero-padded to exactly width bytes.
-    void fixedText(std::string const& value, std::size_t width);
+    void fixedText(const std::string& value, std::size_t width);
 
     std::size_t size() const { return bytes.size(); }
-    std::vector<std::uint8_t> const& data() const { return bytes; }
-    void append(std::vector<std::uint8_t> const& more);
+    const std::vector<std::uint8_t>& data() const { return bytes; }
+    void append(const std::vector<std::uint8_t>& more);
 
     // Returns false when the file cannot be written completely.
-    bool save(std::string const& path) const;
+    bool save(const std::string& path) const;
 
 private:
     std::vector<std::uint8_t> bytes;

@@ -42,7 +42,7 @@ private:
 void normalise(std::vector<double>& signal, double peak);
 
 // Same, but one gain for several channels so their balance survives.
-void normalise(std::vector<std::vector<double>*> const& channels, double peak);
+void normalise(const std::vector<std::vector<double>*>& channels, double peak);
 
 // Fades the last fadeSamples to zero with a half cosine, so a one-shot never
 // ends on a click.

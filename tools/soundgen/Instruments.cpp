@@ -25,7 +25,7 @@ std::size_t samplesFor(double seconds)
 
 double strike(double t, double attack, double decay)
 {
-    double const rise = attack > 0.0 ? std::min(1.0, t / attack) : 1.0;
+    const double rise = attack > 0.0 ? std::min(1.0, t / attack) : 1.0;
     return rise * std::exp(-t / decay);
 }
 
@@ -61,55 +61,66 @@ struct ToneRecipe {
     std::function<double(double)> amplitude;
 };
 
-std::vector<double> renderTone(ToneRecipe const& recipe)
-{
-    std::size_t const length = recipe.attackSamples + recipe.loopSamples;
-    double const frozenAt = static_cast<double>(recipe.attackSamples) / rate;
-    std::vector<double> out(length, 0.0);
+struct Partial {
+    double step;  // radians per sample
+    double phase;
+    double harmonicGain;
+    double frequency;
+};
 
-    struct Partial {
-        double step;  // radians per sample
-        double phase;
-        double harmonicGain;
-        double frequency;
-    };
+// Every harmonic of every oscillator below partialLimitHz, each a whole
+// number of turns per loop.
+std::vector<Partial> partialsOf(const ToneRecipe& recipe)
+{
     std::vector<Partial> partials;
-    for (Oscillator const& osc : recipe.oscillators) {
-        double const fundamental = osc.cycles * rate / static_cast<double>(recipe.loopSamples);
+    for (const Oscillator& osc : recipe.oscillators) {
+        const double fundamental = osc.cycles * rate / static_cast<double>(recipe.loopSamples);
         for (int h = 1; h * fundamental < partialLimitHz; ++h) {
-            double const saw = 1.0 / h;
-            double const square = (h % 2 == 1) ? 1.0 / h : 0.0;
-            double const gain = ((1.0 - recipe.squareness) * saw + recipe.squareness * square) * osc.gain;
+            const double saw = 1.0 / h;
+            const double square = (h % 2 == 1) ? 1.0 / h : 0.0;
+            const double gain = ((1.0 - recipe.squareness) * saw + recipe.squareness * square) * osc.gain;
             if (gain == 0.0) {
                 continue;
             }
-            double const turns = static_cast<double>(h) * osc.cycles;
+            const double turns = static_cast<double>(h) * osc.cycles;
             partials.push_back({2.0 * pi * turns / static_cast<double>(recipe.loopSamples),
                                 osc.phase * h, gain, h * fundamental});
         }
     }
+    return partials;
+}
 
+// Each partial's gain at time t, through the recipe's filter and amplitude.
+void gainsAt(double t, const ToneRecipe& recipe, const std::vector<Partial>& partials, std::vector<double>& gains)
+{
+    const double cutoff = recipe.cutoffHz(t);
+    for (std::size_t k = 0; k < partials.size(); ++k) {
+        const double ratio = partials[k].frequency / cutoff;
+        const double filter = 1.0 / std::sqrt(1.0 + std::pow(ratio, 2 * recipe.filterOrder));
+        gains[k] = partials[k].harmonicGain * filter * recipe.amplitude(t);
+    }
+}
+
+std::vector<double> renderTone(const ToneRecipe& recipe)
+{
+    const std::size_t length = recipe.attackSamples + recipe.loopSamples;
+    const double frozenAt = static_cast<double>(recipe.attackSamples) / rate;
+    std::vector<double> out(length, 0.0);
+
+    const std::vector<Partial> partials = partialsOf(recipe);
     std::vector<double> gains(partials.size());
-    auto updateGains = [&](double t) {
-        double const cutoff = recipe.cutoffHz(t);
-        for (std::size_t k = 0; k < partials.size(); ++k) {
-            double const ratio = partials[k].frequency / cutoff;
-            double const filter = 1.0 / std::sqrt(1.0 + std::pow(ratio, 2 * recipe.filterOrder));
-            gains[k] = partials[k].harmonicGain * filter * recipe.amplitude(t);
-        }
-    };
-    updateGains(frozenAt);
+    gainsAt(frozenAt, recipe, partials, gains);
     for (std::size_t i = 0; i < length; ++i) {
         if (i < recipe.attackSamples) {
-            updateGains(static_cast<double>(i) / rate);
+            gainsAt(static_cast<double>(i) / rate, recipe, partials, gains);
         } else if (i == recipe.attackSamples) {
-            updateGains(frozenAt);
+            gainsAt(frozenAt, recipe, partials, gains);
         }
         double sum = 0.0;
         for (std::size_t k = 0; k < partials.size(); ++k) {
             // The phase is rebuilt from the index rather than accumulated, so
             // rounding cannot drift the loop out of step.
-            double const angle = partials[k].step * static_cast<double>(i % recipe.loopSamples);
+            const double angle = partials[k].step * static_cast<double>(i % recipe.loopSamples);
             sum += gains[k] * std::sin(angle + partials[k].phase);
         }
         out[i] = sum;
@@ -127,7 +138,7 @@ int cyclesFor(double hz, std::size_t loopSamples)
 // drive > 0 bends the waveform through tanh: a brass player's overblown
 // edge, and a denser sample under the same peak. Being applied sample by
 // sample, it keeps the loop periodic.
-XmSample loopedSample(std::string const& name, std::vector<double> signal, std::size_t attackSamples,
+XmSample loopedSample(const std::string& name, std::vector<double> signal, std::size_t attackSamples,
                       double fundamentalHz, double drive = 0.0)
 {
     if (drive > 0.0) {
@@ -138,36 +149,36 @@ XmSample loopedSample(std::string const& name, std::vector<double> signal, std::
     }
     XmSample sample;
     sample.name = name;
-    std::size_t const loopSamples = signal.size() - attackSamples;
+    const std::size_t loopSamples = signal.size() - attackSamples;
     sample.data = toPcm(std::move(signal));
     sample.loop = XmLoop::forward;
     sample.loopStart = static_cast<std::uint32_t>(attackSamples);
     sample.loopLength = static_cast<std::uint32_t>(loopSamples);
-    XmTuning const tuning = tuningFor(rate, fundamentalHz);
+    const XmTuning tuning = tuningFor(rate, fundamentalHz);
     sample.relativeNote = static_cast<std::int8_t>(tuning.relativeNote);
     sample.finetune = static_cast<std::int8_t>(tuning.finetune);
     return sample;
 }
 
-XmSample oneShotSample(std::string const& name, std::vector<double> signal, double fundamentalHz)
+XmSample oneShotSample(const std::string& name, std::vector<double> signal, double fundamentalHz)
 {
     XmSample sample;
     sample.name = name;
     fadeOutTail(signal, samplesFor(0.01));
     sample.data = toPcm(std::move(signal));
-    XmTuning const tuning = tuningFor(rate, fundamentalHz);
+    const XmTuning tuning = tuningFor(rate, fundamentalHz);
     sample.relativeNote = static_cast<std::int8_t>(tuning.relativeNote);
     sample.finetune = static_cast<std::int8_t>(tuning.finetune);
     return sample;
 }
 
 // Drums are tuned so that C-4 plays them at the rate they were made at.
-XmSample drumSample(std::string const& name, std::vector<double> signal)
+XmSample drumSample(const std::string& name, std::vector<double> signal)
 {
     return oneShotSample(name, std::move(signal), noteFrequency(middleC));
 }
 
-XmInstrument singleSampleInstrument(std::string const& name, XmSample sample)
+XmInstrument singleSampleInstrument(const std::string& name, XmSample sample)
 {
     XmInstrument instrument;
     instrument.name = name;
@@ -178,8 +189,8 @@ XmInstrument singleSampleInstrument(std::string const& name, XmSample sample)
 // A melodic instrument gets one sample per octave, each rooted on that
 // octave's C, so no note is played more than an octave above its sample
 // (see partialLimitHz). Notes outside the range use the nearest sample.
-XmInstrument octaveSampledInstrument(std::string const& name, int lowestOctave, int highestOctave,
-                                     std::function<XmSample(double rootHz)> const& makeSample)
+XmInstrument octaveSampledInstrument(const std::string& name, int lowestOctave, int highestOctave,
+                                     const std::function<XmSample(double rootHz)>& makeSample)
 {
     XmInstrument instrument;
     instrument.name = name;
@@ -187,7 +198,7 @@ XmInstrument octaveSampledInstrument(std::string const& name, int lowestOctave, 
         instrument.samples.push_back(makeSample(noteFrequency(1 + 12 * octave)));
     }
     for (int note = 0; note < xmNoteCount; ++note) {
-        int const octave = std::clamp(note / 12, lowestOctave, highestOctave);
+        const int octave = std::clamp(note / 12, lowestOctave, highestOctave);
         instrument.sampleForNote[static_cast<std::size_t>(note)] =
             static_cast<std::uint8_t>(octave - lowestOctave);
     }
@@ -198,17 +209,17 @@ XmInstrument octaveSampledInstrument(std::string const& name, int lowestOctave, 
 
 XmInstrument makeKick()
 {
-    std::size_t const length = samplesFor(0.42);
+    const std::size_t length = samplesFor(0.42);
     std::vector<double> out(length);
     Random noise(0x4B1Cu);
     StateVariableFilter clickFilter;
     double phase = 0.0;
     for (std::size_t i = 0; i < length; ++i) {
-        double const t = static_cast<double>(i) / rate;
-        double const hz = 46.0 + 115.0 * std::exp(-t / 0.032);
+        const double t = static_cast<double>(i) / rate;
+        const double hz = 46.0 + 115.0 * std::exp(-t / 0.032);
         phase += 2.0 * pi * hz / rate;
-        double const body = std::sin(phase) * strike(t, 0.001, 0.16);
-        double const click = clickFilter.process(noise.bipolar(), 2500.0, rate).high * strike(t, 0.0, 0.0025);
+        const double body = std::sin(phase) * strike(t, 0.001, 0.16);
+        const double click = clickFilter.process(noise.bipolar(), 2500.0, rate).high * strike(t, 0.0, 0.0025);
         out[i] = std::tanh(1.8 * (body + 0.5 * click));
     }
     return singleSampleInstrument("kick", drumSample("kick", std::move(out)));
@@ -216,7 +227,7 @@ XmInstrument makeKick()
 
 XmInstrument makeSnare()
 {
-    std::size_t const length = samplesFor(0.36);
+    const std::size_t length = samplesFor(0.36);
     std::vector<double> out(length);
     Random noise(0x5A4Eu);
     StateVariableFilter wires;
@@ -224,15 +235,15 @@ XmInstrument makeSnare()
     double phaseLow = 0.0;
     double phaseHigh = 0.0;
     for (std::size_t i = 0; i < length; ++i) {
-        double const t = static_cast<double>(i) / rate;
-        double const drop = 1.0 + 0.25 * std::exp(-t / 0.01);
+        const double t = static_cast<double>(i) / rate;
+        const double drop = 1.0 + 0.25 * std::exp(-t / 0.01);
         phaseLow += 2.0 * pi * 190.0 * drop / rate;
         phaseHigh += 2.0 * pi * 335.0 * drop / rate;
-        double const shell = (std::sin(phaseLow) + 0.6 * std::sin(phaseHigh)) * strike(t, 0.0008, 0.045);
-        double const white = noise.bipolar();
-        double const wire = wires.process(white, 4200.0, rate, 0.6).band * 2.2;
-        double const edge = crisp.process(white, 1400.0, rate).high;
-        double const rattle = (wire + 0.6 * edge) * strike(t, 0.0008, 0.085);
+        const double shell = (std::sin(phaseLow) + 0.6 * std::sin(phaseHigh)) * strike(t, 0.0008, 0.045);
+        const double white = noise.bipolar();
+        const double wire = wires.process(white, 4200.0, rate, 0.6).band * 2.2;
+        const double edge = crisp.process(white, 1400.0, rate).high;
+        const double rattle = (wire + 0.6 * edge) * strike(t, 0.0008, 0.085);
         out[i] = std::tanh(1.5 * (0.7 * shell + rattle));
     }
     return singleSampleInstrument("snare", drumSample("snare", std::move(out)));
@@ -240,14 +251,14 @@ XmInstrument makeSnare()
 
 XmInstrument makeClosedHat()
 {
-    std::size_t const length = samplesFor(0.11);
+    const std::size_t length = samplesFor(0.11);
     std::vector<double> out(length);
     Random noise(0x4A70u);
     StateVariableFilter filter1;
     StateVariableFilter filter2;
     for (std::size_t i = 0; i < length; ++i) {
-        double const t = static_cast<double>(i) / rate;
-        double const high = filter1.process(noise.bipolar(), 5000.0, rate).high;
+        const double t = static_cast<double>(i) / rate;
+        const double high = filter1.process(noise.bipolar(), 5000.0, rate).high;
         // Driven hard, the noise loses its spikes: the hat gets louder under
         // the same peak and cuts through the band.
         out[i] = std::tanh(4.0 * filter2.process(high, 5000.0, rate).high) * strike(t, 0.0005, 0.03);
@@ -261,7 +272,7 @@ XmInstrument makeClosedHat()
 // real cymbal has and plain noise lacks.
 XmInstrument makeCrash()
 {
-    std::size_t const length = samplesFor(1.9);
+    const std::size_t length = samplesFor(1.9);
     std::vector<double> out(length);
     Random noise(0xC4A5u);
     Random spread(0xC4A6u);
@@ -275,14 +286,14 @@ XmInstrument makeCrash()
         rings.push_back({3200.0 + 6800.0 * spread.unit(), 2.0 * pi * spread.unit()});
     }
     for (std::size_t i = 0; i < length; ++i) {
-        double const t = static_cast<double>(i) / rate;
+        const double t = static_cast<double>(i) / rate;
         double shimmer = 0.0;
         for (Ring& r : rings) {
             r.phase += 2.0 * pi * r.hz / rate;
             shimmer += std::sin(r.phase);
         }
-        double const hiss = filter.process(noise.bipolar(), 3500.0, rate).high;
-        double const envelope = strike(t, 0.002, 0.55) + 0.6 * strike(t, 0.0, 0.05);
+        const double hiss = filter.process(noise.bipolar(), 3500.0, rate).high;
+        const double envelope = strike(t, 0.002, 0.55) + 0.6 * strike(t, 0.0, 0.05);
         out[i] = std::tanh(2.5 * (hiss + 0.05 * shimmer)) * envelope;
     }
     XmSample sample = drumSample("crash", std::move(out));
@@ -295,17 +306,17 @@ XmInstrument makeCrash()
 XmInstrument makeTom()
 {
     constexpr double homeHz = 110.0;
-    std::size_t const length = samplesFor(0.7);
+    const std::size_t length = samplesFor(0.7);
     std::vector<double> out(length);
     Random noise(0x7033u);
     StateVariableFilter skin;
     double phase = 0.0;
     for (std::size_t i = 0; i < length; ++i) {
-        double const t = static_cast<double>(i) / rate;
-        double const hz = homeHz * (1.0 + 0.45 * std::exp(-t / 0.04));
+        const double t = static_cast<double>(i) / rate;
+        const double hz = homeHz * (1.0 + 0.45 * std::exp(-t / 0.04));
         phase += 2.0 * pi * hz / rate;
-        double const body = (std::sin(phase) + 0.25 * std::sin(2.0 * phase)) * strike(t, 0.001, 0.2);
-        double const slap = skin.process(noise.bipolar(), 1200.0, rate).low * strike(t, 0.0005, 0.015);
+        const double body = (std::sin(phase) + 0.25 * std::sin(2.0 * phase)) * strike(t, 0.001, 0.2);
+        const double slap = skin.process(noise.bipolar(), 1200.0, rate).low * strike(t, 0.0005, 0.015);
         out[i] = std::tanh(1.6 * (body + 1.5 * slap));
     }
     return singleSampleInstrument("tom", oneShotSample("tom", std::move(out), homeHz));
@@ -315,8 +326,8 @@ XmInstrument makeTom()
 // (1, 1.5, 1.98, 2.44) over a soft mallet. Home note D-2.
 XmInstrument makeWarDrum()
 {
-    double const homeHz = noteFrequency(middleC - 24 + 2);
-    std::size_t const length = samplesFor(1.5);
+    const double homeHz = noteFrequency(middleC - 24 + 2);
+    const std::size_t length = samplesFor(1.5);
     std::vector<double> out(length);
     Random noise(0x3A7Du);
     StateVariableFilter mallet;
@@ -325,14 +336,14 @@ XmInstrument makeWarDrum()
     constexpr double decays[] = {0.55, 0.35, 0.25, 0.18};
     double phases[4] = {0.0, 0.0, 0.0, 0.0};
     for (std::size_t i = 0; i < length; ++i) {
-        double const t = static_cast<double>(i) / rate;
-        double const drop = 1.0 + 0.08 * std::exp(-t / 0.05);
+        const double t = static_cast<double>(i) / rate;
+        const double drop = 1.0 + 0.08 * std::exp(-t / 0.05);
         double sum = 0.0;
         for (int p = 0; p < 4; ++p) {
             phases[p] += 2.0 * pi * homeHz * ratios[p] * drop / rate;
             sum += gains[p] * std::sin(phases[p]) * strike(t, 0.002, decays[p]);
         }
-        double const thud = mallet.process(noise.bipolar(), 700.0, rate).low * strike(t, 0.001, 0.03);
+        const double thud = mallet.process(noise.bipolar(), 700.0, rate).low * strike(t, 0.001, 0.03);
         out[i] = std::tanh(1.4 * (sum + 2.0 * thud));
     }
     return singleSampleInstrument("war drum", oneShotSample("war drum", std::move(out), homeHz));
@@ -346,14 +357,14 @@ XmInstrument makeBass()
         ToneRecipe recipe;
         recipe.attackSamples = samplesFor(0.18);
         recipe.loopSamples = samplesFor(0.5);
-        int const cycles = cyclesFor(rootHz, recipe.loopSamples);
+        const int cycles = cyclesFor(rootHz, recipe.loopSamples);
         recipe.oscillators = {{cycles, 1.0, 0.0}, {cycles * 2, 0.18, 1.0}};
         recipe.squareness = 0.35;
         recipe.filterOrder = 2;
         // A pluck: bright on the attack, settling to a round, driving growl.
         recipe.cutoffHz = [](double t) { return 520.0 + 2600.0 * std::exp(-t / 0.045); };
         recipe.amplitude = [](double t) { return std::min(1.0, t / 0.003); };
-        double const fundamental = cycles * rate / static_cast<double>(recipe.loopSamples);
+        const double fundamental = cycles * rate / static_cast<double>(recipe.loopSamples);
         return loopedSample("bass", renderTone(recipe), recipe.attackSamples, fundamental);
     });
     bass.volumeEnvelope.points = {{0, 64}, {8, 50}, {11, 0}};
@@ -364,24 +375,24 @@ XmInstrument makeBass()
 
 // Brass: two slightly detuned sawtooths through a filter that opens with a
 // blare on the attack and settles, the way a trumpet section speaks.
-XmSample brassSample(double rootHz, double brightness, double blare, double attackSeconds, char const* name)
+XmSample brassSample(double rootHz, double brightness, double blare, double attackSeconds, const char* name)
 {
     ToneRecipe recipe;
     recipe.attackSamples = samplesFor(0.32);
     recipe.loopSamples = samplesFor(1.0);
-    int const cycles = cyclesFor(rootHz, recipe.loopSamples);
+    const int cycles = cyclesFor(rootHz, recipe.loopSamples);
     recipe.oscillators = {{cycles, 1.0, 0.0}, {cycles + 1, 0.8, 2.1}, {cycles - 1, 0.45, 4.2}};
     recipe.squareness = 0.12;
     recipe.filterOrder = 2;
     recipe.cutoffHz = [brightness, blare](double t) {
-        double const open = std::min(1.0, t / 0.035);
+        const double open = std::min(1.0, t / 0.035);
         return 300.0 + open * (brightness + blare * std::exp(-t / 0.09));
     };
     recipe.amplitude = [attackSeconds](double t) {
-        double const rise = std::min(1.0, t / attackSeconds);
+        const double rise = std::min(1.0, t / attackSeconds);
         return rise * (1.0 + 0.12 * std::exp(-t / 0.06));
     };
-    double const fundamental = cycles * rate / static_cast<double>(recipe.loopSamples);
+    const double fundamental = cycles * rate / static_cast<double>(recipe.loopSamples);
     return loopedSample(name, renderTone(recipe), recipe.attackSamples, fundamental, 1.6);
 }
 
@@ -425,13 +436,13 @@ XmInstrument makePluck()
         ToneRecipe recipe;
         recipe.attackSamples = samplesFor(0.2);
         recipe.loopSamples = samplesFor(0.25);
-        int const cycles = cyclesFor(rootHz, recipe.loopSamples);
+        const int cycles = cyclesFor(rootHz, recipe.loopSamples);
         recipe.oscillators = {{cycles, 1.0, 0.0}};
         recipe.squareness = 0.75;
         recipe.filterOrder = 2;
         recipe.cutoffHz = [](double t) { return 900.0 + 4000.0 * std::exp(-t / 0.04); };
         recipe.amplitude = [](double t) { return std::min(1.0, t / 0.002); };
-        double const fundamental = cycles * rate / static_cast<double>(recipe.loopSamples);
+        const double fundamental = cycles * rate / static_cast<double>(recipe.loopSamples);
         XmSample s = loopedSample("pluck", renderTone(recipe), recipe.attackSamples, fundamental);
         s.panning = 84;
         return s;
@@ -451,8 +462,8 @@ XmSample padSample(double rootHz, int third)
     recipe.loopSamples = samplesFor(2.0);
     Random phases(static_cast<std::uint32_t>(0x9AD0 + third));
     for (int semitones : {0, 7, 12, 12 + third}) {
-        double const hz = rootHz * std::pow(2.0, semitones / 12.0);
-        int const cycles = cyclesFor(hz, recipe.loopSamples);
+        const double hz = rootHz * std::pow(2.0, semitones / 12.0);
+        const int cycles = cyclesFor(hz, recipe.loopSamples);
         for (int detune : {-3, 0, 2}) {
             recipe.oscillators.push_back({cycles + detune, semitones == 0 ? 1.0 : 0.8, 2.0 * pi * phases.unit()});
         }
@@ -461,7 +472,7 @@ XmSample padSample(double rootHz, int third)
     recipe.filterOrder = 2;
     recipe.cutoffHz = [](double) { return 1300.0; };
     recipe.amplitude = [](double t) { return std::min(1.0, t / 0.05); };
-    double const fundamental = recipe.oscillators[1].cycles * rate / static_cast<double>(recipe.loopSamples);
+    const double fundamental = recipe.oscillators[1].cycles * rate / static_cast<double>(recipe.loopSamples);
     return loopedSample(third == 3 ? "pad minor" : "pad major", renderTone(recipe), recipe.attackSamples,
                         fundamental);
 }
@@ -489,8 +500,8 @@ XmTuning tuningFor(double sampleRate, double fundamentalHz)
     // FT2 plays C-4 at 8363 Hz * 2^((relativeNote + finetune / 128) / 12);
     // we want C-4 to play the sample at the rate that turns its fundamental
     // into C-4's frequency.
-    double const wantedRate = sampleRate * noteFrequency(middleC) / fundamentalHz;
-    double const semitones = 12.0 * std::log2(wantedRate / 8363.0);
+    const double wantedRate = sampleRate * noteFrequency(middleC) / fundamentalHz;
+    const double semitones = 12.0 * std::log2(wantedRate / 8363.0);
     int relativeNote = static_cast<int>(std::lround(semitones));
     int finetune = static_cast<int>(std::lround((semitones - relativeNote) * 128.0));
     if (finetune > 127) {

@@ -56,7 +56,7 @@ constexpr int padVolume = 30;
 // ---- notes and chords -----------------------------------------------------
 
 // "C#4", "Bb3", "E5" -> XM note number.
-int parseNote(std::string const& name)
+int parseNote(const std::string& name)
 {
     static constexpr int letterOffsets[7] = {9, 11, 0, 2, 4, 5, 7}; // A..G
     assert(name.size() >= 2 && name[0] >= 'A' && name[0] <= 'G');
@@ -69,7 +69,7 @@ int parseNote(std::string const& name)
         --semitone;
         ++pos;
     }
-    int const octave = name[pos] - '0';
+    const int octave = name[pos] - '0';
     return 1 + octave * 12 + semitone;
 }
 
@@ -79,23 +79,23 @@ struct Chord {
 };
 
 // "Dm", "Bb", "C#", "Ebm" -> chord.
-Chord parseChord(std::string const& name)
+Chord parseChord(const std::string& name)
 {
-    int const note = parseNote(name.substr(0, name.size() > 1 && (name[1] == '#' || name[1] == 'b') ? 2 : 1) + "4");
+    const int note = parseNote(name.substr(0, name.size() > 1 && (name[1] == '#' || name[1] == 'b') ? 2 : 1) + "4");
     return {(note - 1) % 12, name.back() == 'm'};
 }
 
 // A chord for each row of a pattern, from "Dm:4 Bb:4 Gm:2 A:2 Dm:4"
 // (lengths in beats).
-std::vector<Chord> chordsPerRow(std::string const& progression)
+std::vector<Chord> chordsPerRow(const std::string& progression)
 {
     std::vector<Chord> rows;
     std::istringstream in(progression);
     std::string token;
     while (in >> token) {
-        std::size_t const colon = token.find(':');
-        Chord const chord = parseChord(token.substr(0, colon));
-        int const beats = std::atoi(token.c_str() + colon + 1);
+        const std::size_t colon = token.find(':');
+        const Chord chord = parseChord(token.substr(0, colon));
+        const int beats = std::atoi(token.c_str() + colon + 1);
         rows.insert(rows.end(), static_cast<std::size_t>(beats * rowsPerBeat), chord);
     }
     assert(rows.size() == songPatternRows);
@@ -144,16 +144,16 @@ struct LineNote {
 };
 
 // "D4:3 D4:1 -:2 A4:8": notes and rests with lengths in rows.
-std::vector<LineNote> parseLine(std::string const& line)
+std::vector<LineNote> parseLine(const std::string& line)
 {
     std::vector<LineNote> notes;
     std::istringstream in(line);
     std::string token;
     int row = 0;
     while (in >> token) {
-        std::size_t const colon = token.find(':');
-        std::string const pitch = token.substr(0, colon);
-        int const length = std::atoi(token.c_str() + colon + 1);
+        const std::size_t colon = token.find(':');
+        const std::string pitch = token.substr(0, colon);
+        const int length = std::atoi(token.c_str() + colon + 1);
         notes.push_back({row, length, pitch == "-" ? std::nullopt : std::optional<int>(parseNote(pitch))});
         row += length;
     }
@@ -163,10 +163,10 @@ std::vector<LineNote> parseLine(std::string const& line)
 
 // A melodic line. Notes are legato into the next note; a rest releases the
 // note before it (key off), so the envelope's release is heard.
-void playLine(XmPattern& pattern, int channel, Instrument instrument, std::vector<LineNote> const& line,
+void playLine(XmPattern& pattern, int channel, Instrument instrument, const std::vector<LineNote>& line,
               int volume, int transpose = 0)
 {
-    for (LineNote const& n : line) {
+    for (const LineNote& n : line) {
         if (n.note) {
             putNote(pattern, n.row, channel, *n.note + transpose, instrument, volume);
         } else {
@@ -178,15 +178,15 @@ void playLine(XmPattern& pattern, int channel, Instrument instrument, std::vecto
 // A second voice under the melody, same rhythm: for each melody note the
 // highest tone of the sounding chord at least a minor third below it. It can
 // never clash with the harmony, whatever the melody does.
-void playHarmony(XmPattern& pattern, int channel, Instrument instrument, std::vector<LineNote> const& melody,
-                 std::vector<Chord> const& chords, int volume)
+void playHarmony(XmPattern& pattern, int channel, Instrument instrument, const std::vector<LineNote>& melody,
+                 const std::vector<Chord>& chords, int volume)
 {
-    for (LineNote const& n : melody) {
+    for (const LineNote& n : melody) {
         if (!n.note) {
             putKeyOff(pattern, n.row, channel);
             continue;
         }
-        std::vector<int> const tones = chordTones(chords[static_cast<std::size_t>(n.row)]);
+        const std::vector<int> tones = chordTones(chords[static_cast<std::size_t>(n.row)]);
         int below = *n.note - 3;
         while (std::find(tones.begin(), tones.end(), (below - 1) % 12) == tones.end()) {
             --below;
@@ -198,12 +198,12 @@ void playHarmony(XmPattern& pattern, int channel, Instrument instrument, std::ve
 // A drum part from a grid, one character per row, repeated to fill the
 // pattern: '.' nothing, 'X' accent, 'x' normal hit, 'o' ghost note,
 // 'r' a roll (the note retriggered every 3 ticks: 32nd notes).
-void playDrum(XmPattern& pattern, int channel, Instrument instrument, int note, std::string const& grid,
+void playDrum(XmPattern& pattern, int channel, Instrument instrument, int note, const std::string& grid,
               int volume, int firstRow = 0, int lastRow = songPatternRows)
 {
     assert(!grid.empty());
     for (int row = firstRow; row < lastRow; ++row) {
-        char const hit = grid[static_cast<std::size_t>(row - firstRow) % grid.size()];
+        const char hit = grid[static_cast<std::size_t>(row - firstRow) % grid.size()];
         int level = 0;
         switch (hit) {
         case 'X': level = std::min(64, volume * 5 / 4); break;
@@ -225,8 +225,8 @@ void playDrum(XmPattern& pattern, int channel, Instrument instrument, int note, 
 void snareRoll(XmPattern& pattern, int firstRow, int rows, int fromVolume, int toVolume)
 {
     for (int i = 0; i < rows; ++i) {
-        int const row = firstRow + i;
-        int const level = fromVolume + (toVolume - fromVolume) * i / std::max(1, rows - 1);
+        const int row = firstRow + i;
+        const int level = fromVolume + (toVolume - fromVolume) * i / std::max(1, rows - 1);
         putNote(pattern, row, snareChannel, middleC, Instrument::snare, level);
         XmCell& cell = pattern.at(row, snareChannel);
         cell.effect = effectExtended;
@@ -245,17 +245,17 @@ void clearRows(XmPattern& pattern, int channel, int firstRow, int lastRow)
 // still be heard on small speakers through their harmonics.
 int bassRoot(Chord chord)
 {
-    int const octave = chord.root >= 7 ? 1 : 2;
+    const int octave = chord.root >= 7 ? 1 : 2;
     return 1 + octave * 12 + chord.root;
 }
 
 enum class BassStyle { pedal, gallop, octaves, halfTime };
 
-void playBass(XmPattern& pattern, std::vector<Chord> const& chords, BassStyle style)
+void playBass(XmPattern& pattern, const std::vector<Chord>& chords, BassStyle style)
 {
     for (int beat = 0; beat < songPatternRows / rowsPerBeat; ++beat) {
-        int const row = beat * rowsPerBeat;
-        int const root = bassRoot(chords[static_cast<std::size_t>(row)]);
+        const int row = beat * rowsPerBeat;
+        const int root = bassRoot(chords[static_cast<std::size_t>(row)]);
         switch (style) {
         case BassStyle::pedal:
             // Eighths on one note, the last beat of each bar pushing up an octave.
@@ -292,14 +292,14 @@ void playBass(XmPattern& pattern, std::vector<Chord> const& chords, BassStyle st
 
 // Sixteenth-note arpeggios over root, fifth, octave and upper third,
 // accented on the beat.
-void playArpeggio(XmPattern& pattern, std::vector<Chord> const& chords)
+void playArpeggio(XmPattern& pattern, const std::vector<Chord>& chords)
 {
     static constexpr int shape[rowsPerBar] = {0, 1, 2, 3, 2, 1, 2, 3, 0, 1, 2, 3, 2, 3, 2, 1};
     for (int row = 0; row < songPatternRows; ++row) {
-        Chord const chord = chords[static_cast<std::size_t>(row)];
-        int const root = 1 + 4 * 12 + chord.root;
-        int const tones[4] = {root, root + 7, root + 12, root + 12 + (chord.minor ? 3 : 4)};
-        int const volume = row % rowsPerBeat == 0 ? pluckVolume + 6 : pluckVolume;
+        const Chord chord = chords[static_cast<std::size_t>(row)];
+        const int root = 1 + 4 * 12 + chord.root;
+        const int tones[4] = {root, root + 7, root + 12, root + 12 + (chord.minor ? 3 : 4)};
+        const int volume = row % rowsPerBeat == 0 ? pluckVolume + 6 : pluckVolume;
         putNote(pattern, row, pluckChannel, tones[shape[row % rowsPerBar]], Instrument::pluck, volume);
     }
 }
@@ -314,18 +314,18 @@ struct PadState {
 // Pad chords are voiced from A-3 to G#4 so that changes move little.
 int padNote(Chord chord)
 {
-    int const octave = chord.root >= 9 ? 3 : 4;
+    const int octave = chord.root >= 9 ? 3 : 4;
     return 1 + octave * 12 + chord.root;
 }
 
-void playPads(XmPattern& pattern, std::vector<Chord> const& chords, PadState& pad)
+void playPads(XmPattern& pattern, const std::vector<Chord>& chords, PadState& pad)
 {
     for (int row = 0; row < songPatternRows; ++row) {
-        Chord const chord = chords[static_cast<std::size_t>(row)];
+        const Chord chord = chords[static_cast<std::size_t>(row)];
         if (pad.sounding && sameChord(pad.chord, chord)) {
             continue;
         }
-        int const next = pad.sounding ? 1 - pad.channel : pad.channel;
+        const int next = pad.sounding ? 1 - pad.channel : pad.channel;
         if (pad.sounding) {
             putKeyOff(pattern, row, padChannels[pad.channel]);
         }
@@ -353,7 +353,7 @@ constexpr int highTom = middleC - 12;    // C-3
 constexpr int middleTom = middleC - 17;  // G-2
 constexpr int floorTom = middleC - 22;   // D-2
 
-void playDrums(XmPattern& pattern, DrumStyle style, std::vector<Chord> const& chords)
+void playDrums(XmPattern& pattern, DrumStyle style, const std::vector<Chord>& chords)
 {
     switch (style) {
     case DrumStyle::march:
@@ -383,7 +383,7 @@ void playDrums(XmPattern& pattern, DrumStyle style, std::vector<Chord> const& ch
     // every section but the plain grooves, where it would muddy the bass.
     if (style == DrumStyle::march || style == DrumStyle::warDrums || style == DrumStyle::warBuild) {
         for (int row = 0; row < songPatternRows; row += rowsPerBar / 2) {
-            int const root = bassRoot(chords[static_cast<std::size_t>(row)]);
+            const int root = bassRoot(chords[static_cast<std::size_t>(row)]);
             putNote(pattern, row, warDrumChannel, root, Instrument::warDrum,
                     row % rowsPerBar == 0 ? warDrumVolume : warDrumVolume - 12);
         }
@@ -452,9 +452,9 @@ constexpr char silence[] = "-:64";
 enum class HornPart { none, line, harmony };
 
 struct Section {
-    char const* chords;
-    char const* lead;
-    char const* horn;
+    const char* chords;
+    const char* lead;
+    const char* horn;
     HornPart hornPart;
     BassStyle bass;
     DrumStyle drums;
@@ -499,11 +499,11 @@ void scaleVolumes(XmPattern& pattern, int percent)
     }
 }
 
-XmPattern writeSection(Section const& section, PadState& pad, bool last)
+XmPattern writeSection(const Section& section, PadState& pad, bool last)
 {
     XmPattern pattern(songPatternRows, songChannels);
-    std::vector<Chord> const chords = chordsPerRow(section.chords);
-    std::vector<LineNote> const lead = parseLine(section.lead);
+    const std::vector<Chord> chords = chordsPerRow(section.chords);
+    const std::vector<LineNote> lead = parseLine(section.lead);
 
     playLine(pattern, leadChannel, Instrument::brass, lead, leadVolume);
     switch (section.hornPart) {

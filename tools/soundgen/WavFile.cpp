@@ -3,11 +3,11 @@
 #include "ByteWriter.h"
 
 
-bool writeWav(std::string const& path, std::vector<std::int16_t> const& frames, int channels,
+bool writeWav(const std::string& path, const std::vector<std::int16_t>& frames, int channels,
               int sampleRate)
 {
-    auto const dataBytes = static_cast<std::uint32_t>(frames.size() * 2);
-    auto const blockAlign = static_cast<std::uint16_t>(channels * 2);
+    const auto dataBytes = static_cast<std::uint32_t>(frames.size() * 2);
+    const auto blockAlign = static_cast<std::uint16_t>(channels * 2);
 
     ByteWriter out;
     out.text("RIFF");
@@ -23,7 +23,7 @@ bool writeWav(std::string const& path, std::vector<std::int16_t> const& frames, 
     out.u16(16);
     out.text("data");
     out.u32(dataBytes);
-    for (std::int16_t const s : frames) {
+    for (const std::int16_t s : frames) {
         out.u16(static_cast<std::uint16_t>(s));
     }
     return out.save(path);

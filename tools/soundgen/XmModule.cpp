@@ -15,7 +15,7 @@ constexpr int orderTableSize = 256;
 // Packed cells: a leading byte with the top bit set says which fields follow.
 // A cell with every field present is cheaper written plainly, and a plain
 // note byte never has the top bit set, so both forms can be mixed.
-void writeCell(ByteWriter& out, XmCell const& cell)
+void writeCell(ByteWriter& out, const XmCell& cell)
 {
     std::uint8_t flags = 0x80;
     flags |= cell.note != 0 ? 0x01 : 0;
@@ -49,7 +49,7 @@ void writeCell(ByteWriter& out, XmCell const& cell)
     }
 }
 
-void writePattern(ByteWriter& out, XmPattern const& pattern, int channels)
+void writePattern(ByteWriter& out, const XmPattern& pattern, int channels)
 {
     assert(pattern.channels == channels);
     assert(pattern.rows >= 1 && pattern.rows <= 256);
@@ -67,17 +67,17 @@ void writePattern(ByteWriter& out, XmPattern const& pattern, int channels)
     out.append(packed.data());
 }
 
-void writeEnvelopePoints(ByteWriter& out, XmEnvelope const& envelope)
+void writeEnvelopePoints(ByteWriter& out, const XmEnvelope& envelope)
 {
     assert(envelope.points.size() <= xmMaxEnvelopePoints);
     for (int i = 0; i < xmMaxEnvelopePoints; ++i) {
-        bool const used = i < static_cast<int>(envelope.points.size());
+        const bool used = i < static_cast<int>(envelope.points.size());
         out.u16(used ? envelope.points[static_cast<std::size_t>(i)].first : 0);
         out.u16(used ? envelope.points[static_cast<std::size_t>(i)].second : 0);
     }
 }
 
-std::uint8_t envelopeType(XmEnvelope const& envelope)
+std::uint8_t envelopeType(const XmEnvelope& envelope)
 {
     if (envelope.points.empty()) {
         return 0;
@@ -93,16 +93,16 @@ std::uint8_t pointIndex(int index)
     return static_cast<std::uint8_t>(index >= 0 ? index : 0);
 }
 
-void writeInstrument(ByteWriter& out, XmInstrument const& instrument)
+// The instrument's own header, padded to its fixed size.
+void writeInstrumentHeader(ByteWriter& out, const XmInstrument& instrument)
 {
-    assert(!instrument.samples.empty() && instrument.samples.size() <= 16);
-    std::size_t const start = out.size();
+    const std::size_t start = out.size();
     out.u32(instrumentHeaderSize);
     out.fixedText(instrument.name, 22);
     out.u8(0);
     out.u16(static_cast<std::uint16_t>(instrument.samples.size()));
     out.u32(sampleHeaderSize);
-    for (std::uint8_t const s : instrument.sampleForNote) {
+    for (const std::uint8_t s : instrument.sampleForNote) {
         assert(s < instrument.samples.size());
         out.u8(s);
     }
@@ -126,37 +126,52 @@ void writeInstrument(ByteWriter& out, XmInstrument const& instrument)
     while (out.size() - start < instrumentHeaderSize) {
         out.u8(0); // reserved
     }
+}
 
-    // All sample headers come first, then all sample data, in the same order.
-    for (XmSample const& sample : instrument.samples) {
-        assert(sample.loop == XmLoop::none || sample.loopStart + sample.loopLength <= sample.data.size());
-        bool const looped = sample.loop != XmLoop::none;
-        out.u32(static_cast<std::uint32_t>(sample.data.size() * 2));
-        out.u32(looped ? sample.loopStart * 2 : 0);
-        out.u32(looped ? sample.loopLength * 2 : 0);
-        out.u8(sample.volume);
-        out.u8(static_cast<std::uint8_t>(sample.finetune));
-        out.u8(static_cast<std::uint8_t>(static_cast<std::uint8_t>(sample.loop) | 0x10)); // 0x10: 16-bit
-        out.u8(sample.panning);
-        out.u8(static_cast<std::uint8_t>(sample.relativeNote));
-        out.u8(0);
-        out.fixedText(sample.name, 22);
+void writeSampleHeader(ByteWriter& out, const XmSample& sample)
+{
+    assert(sample.loop == XmLoop::none || sample.loopStart + sample.loopLength <= sample.data.size());
+    const bool looped = sample.loop != XmLoop::none;
+    out.u32(static_cast<std::uint32_t>(sample.data.size() * 2));
+    out.u32(looped ? sample.loopStart * 2 : 0);
+    out.u32(looped ? sample.loopLength * 2 : 0);
+    out.u8(sample.volume);
+    out.u8(static_cast<std::uint8_t>(sample.finetune));
+    out.u8(static_cast<std::uint8_t>(static_cast<std::uint8_t>(sample.loop) | 0x10)); // 0x10: 16-bit
+    out.u8(sample.panning);
+    out.u8(static_cast<std::uint8_t>(sample.relativeNote));
+    out.u8(0);
+    out.fixedText(sample.name, 22);
+}
+
+// Delta coding: each value is stored as the wrapped difference from the one
+// before, which is how FT2 keeps samples.
+void writeSampleData(ByteWriter& out, const XmSample& sample)
+{
+    std::uint16_t previous = 0;
+    for (const std::int16_t value : sample.data) {
+        const auto current = static_cast<std::uint16_t>(value);
+        out.u16(static_cast<std::uint16_t>(current - previous));
+        previous = current;
     }
-    for (XmSample const& sample : instrument.samples) {
-        // Delta coding: each value is stored as the wrapped difference from
-        // the one before, which is how FT2 keeps samples.
-        std::uint16_t previous = 0;
-        for (std::int16_t const value : sample.data) {
-            auto const current = static_cast<std::uint16_t>(value);
-            out.u16(static_cast<std::uint16_t>(current - previous));
-            previous = current;
-        }
+}
+
+void writeInstrument(ByteWriter& out, const XmInstrument& instrument)
+{
+    assert(!instrument.samples.empty() && instrument.samples.size() <= 16);
+    writeInstrumentHeader(out, instrument);
+    // All sample headers come first, then all sample data, in the same order.
+    for (const XmSample& sample : instrument.samples) {
+        writeSampleHeader(out, sample);
+    }
+    for (const XmSample& sample : instrument.samples) {
+        writeSampleData(out, sample);
     }
 }
 
 } // namespace
 
-std::vector<std::uint8_t> writeXm(XmModule const& module)
+std::vector<std::uint8_t> writeXm(const XmModule& module)
 {
     assert(!module.order.empty() && module.order.size() <= orderTableSize);
     assert(module.channels >= 1 && module.channels <= 32);
@@ -179,25 +194,25 @@ std::vector<std::uint8_t> writeXm(XmModule const& module)
     out.u16(static_cast<std::uint16_t>(module.speed));
     out.u16(static_cast<std::uint16_t>(module.bpm));
     for (int i = 0; i < orderTableSize; ++i) {
-        bool const used = i < static_cast<int>(module.order.size());
+        const bool used = i < static_cast<int>(module.order.size());
         if (used) {
             assert(module.order[static_cast<std::size_t>(i)] < module.patterns.size());
         }
         out.u8(used ? module.order[static_cast<std::size_t>(i)] : 0);
     }
-    for (XmPattern const& pattern : module.patterns) {
+    for (const XmPattern& pattern : module.patterns) {
         writePattern(out, pattern, module.channels);
     }
-    for (XmInstrument const& instrument : module.instruments) {
+    for (const XmInstrument& instrument : module.instruments) {
         writeInstrument(out, instrument);
     }
     return out.data();
 }
 
-double secondsPerPass(XmModule const& module)
+double secondsPerPass(const XmModule& module)
 {
     int rows = 0;
-    for (std::uint8_t const pattern : module.order) {
+    for (const std::uint8_t pattern : module.order) {
         rows += module.patterns.at(pattern).rows;
     }
     // A tick lasts 2.5 / bpm seconds; a row is `speed` ticks.

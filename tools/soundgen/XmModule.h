@@ -35,7 +35,7 @@ struct XmPattern {
     }
 
     XmCell& at(int row, int channel) { return cells.at(static_cast<std::size_t>(row * channels + channel)); }
-    XmCell const& at(int row, int channel) const
+    const XmCell& at(int row, int channel) const
     {
         return cells.at(static_cast<std::size_t>(row * channels + channel));
     }
@@ -100,9 +100,9 @@ struct XmModule {
 // How long one pass through the order list lasts, at the module's own speed
 // and tempo. The song never changes either, and ends every pass with a jump
 // back to its start, so this is the length of its loop.
-double secondsPerPass(XmModule const& module);
+double secondsPerPass(const XmModule& module);
 
 // Serialises the module. Asserts on values the format cannot hold (more than
 // 256 orders, an envelope with more than 12 points, a pattern whose packed
 // data exceeds 64 KiB); the song is ours, so these are programming errors.
-std::vector<std::uint8_t> writeXm(XmModule const& module);
+std::vector<std::uint8_t> writeXm(const XmModule& module);

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::vector<std::int16_t> interleave(std::vector<double> const& left, std::vector<double> const& right)
+std::vector<std::int16_t> interleave(const std::vector<double>& left, const std::vector<double>& right)
 {
     std::vector<std::int16_t> frames;
     frames.reserve(left.size() * 2);
@@ -31,17 +31,17 @@ std::vector<std::int16_t> interleave(std::vector<double> const& left, std::vecto
     return frames;
 }
 
-std::vector<std::int16_t> mono(std::vector<double> const& signal)
+std::vector<std::int16_t> mono(const std::vector<double>& signal)
 {
     std::vector<std::int16_t> frames;
     frames.reserve(signal.size());
-    for (double const v : signal) {
+    for (const double v : signal) {
         frames.push_back(toPcm16(v));
     }
     return frames;
 }
 
-bool report(bool ok, std::filesystem::path const& path)
+bool report(bool ok, const std::filesystem::path& path)
 {
     if (!ok) {
         std::fprintf(stderr, "soundgen: cannot write %s\n", path.string().c_str());
@@ -61,8 +61,8 @@ int main(int argc, char** argv)
         std::printf("%.6f\n", secondsPerPass(makeSong()));
         return 0;
     }
-    std::filesystem::path const out = argv[1];
-    std::filesystem::path const soundDir = (out / gameFiles::shotSound).parent_path();
+    const std::filesystem::path out = argv[1];
+    const std::filesystem::path soundDir = (out / gameFiles::shotSound).parent_path();
     std::error_code error;
     std::filesystem::create_directories(soundDir, error);
     if (error) {
@@ -71,13 +71,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::filesystem::path const shotPath = out / gameFiles::shotSound;
+    const std::filesystem::path shotPath = out / gameFiles::shotSound;
     if (!report(writeWav(shotPath.string(), mono(makeShot()), 1, effectSampleRate), shotPath)) {
         return 1;
     }
 
-    StereoSignal const explosion = makeExplosion();
-    std::filesystem::path const explosionPath = out / gameFiles::explosionSound;
+    const StereoSignal explosion = makeExplosion();
+    const std::filesystem::path explosionPath = out / gameFiles::explosionSound;
     if (!report(writeWav(explosionPath.string(), interleave(explosion.left, explosion.right), 2, effectSampleRate),
                 explosionPath)) {
         return 1;
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     // Never gameFiles::ownMusic: that name is left free for the player's own track.
     ByteWriter music;
     music.append(writeXm(makeSong()));
-    std::filesystem::path const musicPath = out / gameFiles::trackerMusic;
+    const std::filesystem::path musicPath = out / gameFiles::trackerMusic;
     if (!report(music.save(musicPath.string()), musicPath)) {
         return 1;
     }
