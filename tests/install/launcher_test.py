@@ -25,6 +25,8 @@ class InstalledGame(harness.Game):
 
     def __init__(self, session, command, cwd, folder, env, name):
         self.session = session
+        # Always an X window here.
+        self.compositor = None
         self.folder = folder
         self.stdout_path = os.path.join(session.scratch, name + "-stdout.txt")
         self.stderr_path = os.path.join(session.scratch, name + "-stderr.txt")
