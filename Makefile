@@ -28,7 +28,7 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs
 
 .PHONY: all setup setup-tests setup-package setup-web game build play test test-plain \
         test-sanitize sanitize-build contact-sheet screenshots soak fuzz bench \
-        bench-callgrind bench-web debian debian-repro web serve-web test-web clean
+        bench-callgrind bench-web debian debian-repro web serve-web test-web format clean
 
 all: build
 
@@ -89,6 +89,11 @@ test-web: build
 	$(MAKE) web WEB_TOOLS=$(BUILD) WEB_TESTS=ON
 	cd tests/web && npm ci --no-audit --no-fund
 	cd $(BUILD) && ctest --output-on-failure -L web --repeat until-pass:2
+
+# Rewrites the C and C++ sources as .clang-format has them; make test checks
+# that nothing is left to rewrite.
+format: setup-tests
+	bash scripts/format
 
 sanitize-build: setup-tests
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVORTHANE_SANITIZE=ON -DVORTHANE_TESTS=ON \

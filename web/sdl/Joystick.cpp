@@ -23,9 +23,11 @@ bool eventsOn = false;
 
 } // namespace
 
+// clang-format off
 EM_JS(int, vorthanePadCount, (), {
     return Module['vorthanePadCount'] ? Module['vorthanePadCount']() : 0;
 });
+// clang-format on
 
 extern "C" {
 

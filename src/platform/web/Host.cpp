@@ -21,6 +21,8 @@ constexpr double earlyMilliseconds = 4.0;
 
 } // namespace
 
+// JavaScript inside: clang-format would take it for C++.
+// clang-format off
 // The page's own functions (web/site/page.js) are called through Module, so
 // a page without them, such as a test harness, still runs the game.
 EM_JS(void, vorthaneGameEnded, (int status), {
@@ -60,6 +62,7 @@ EM_JS(void, vorthaneOfferDownload, (const std::uint8_t* bytes, int size, const c
     setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
     if (Module['onScreenshot']) Module['onScreenshot'](link.download, size);
 });
+// clang-format on
 
 void prepareHost(const WindowRequest&) {}
 
