@@ -425,6 +425,15 @@ class Game:
         for name, value in os.environ.items():
             if name.startswith(prefix):
                 environment[name[len(prefix):]] = value
+        if compositor is not None and "ASAN_OPTIONS" in environment:
+            # On Wayland SDL presents through EGL, here Mesa's software
+            # rasteriser, which compiles its shaders with LLVM: the slow
+            # unwinder on each of those allocations keeps the title from
+            # showing for minutes. The scenarios on a compositor end the game
+            # by the display's loss, with no leak check at exit, which is all
+            # the slow unwinder is for.
+            environment["ASAN_OPTIONS"] = environment["ASAN_OPTIONS"].replace(
+                "fast_unwind_on_malloc=0", "fast_unwind_on_malloc=1")
         environment.update(env or {})
         self.started = time.monotonic()
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
