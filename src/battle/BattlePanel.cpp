@@ -4,34 +4,28 @@
 #include "battle/Battle.h"
 
 #include "assets/Images.h"
+#include "battle/ScreenGeometry.h"
 
 #include <cstdio>
 
 namespace {
 
-// Screen x of the panel area, the right-hand part of the plate that is saved
-// and put back every frame; it starts a few rows below the plate's top.
-constexpr int panelX = 600;
-constexpr int panelWidth = 200;
-constexpr int panelTopInset = 3;
+using screenGeometry::healthBarHeight;
+using screenGeometry::healthBarRise;
+using screenGeometry::healthBarWidth;
+using screenGeometry::healthBarX;
+using screenGeometry::panelTopInset;
+using screenGeometry::panelWidth;
+using screenGeometry::panelX;
+using screenGeometry::scoreRise;
+using screenGeometry::scoreX;
+
 // The saved copy keeps the battlefield's depth, which the plate is converted
 // to on the way in and back.
 constexpr int panelCopyDepth = 16;
 
-// The health bar's left edge and full width on the screen; its top and
-// height are fractions of the plate's height (truncated), its top measured
-// up from the bottom of the screen.
-constexpr int healthBarX = 170;
-constexpr int healthBarWidth = 200;
-constexpr double healthBarRise = 0.5;
-constexpr double healthBarThickness = 0.25;
 // Each point of health lost turns this many pixels of the bar red.
 constexpr int barPixelsPerHealth = 2;
-
-// Where the score's digits start, their top measured up from the bottom of
-// the screen as a fraction of the plate's height.
-constexpr int scoreX = 650;
-constexpr double scoreRise = 0.69;
 
 struct PanelColour {
     Uint8 red;
@@ -55,8 +49,8 @@ SDL_Rect Battle::panelArea() const
 
 SDL_Rect Battle::healthBar() const
 {
-    return rectAt(healthBarX, screen->h - static_cast<int>(plateHeight * healthBarRise), healthBarWidth,
-                  static_cast<int>(plateHeight * healthBarThickness));
+    return rectAt(healthBarX, screen->h - healthBarRise(plateHeight), healthBarWidth,
+                  healthBarHeight(plateHeight));
 }
 
 void Battle::preparePanel()
@@ -90,7 +84,7 @@ void Battle::drawPanel()
     std::snprintf(digits, sizeof digits, "%d", static_cast<int>(score));
     SDL_Rect area = panelArea();
     SDL_BlitSurface(panelBackground, nullptr, screen, &area);
-    font->drawText(screen, scoreX, screen->h - static_cast<int>(plateHeight * scoreRise), digits);
+    font->drawText(screen, scoreX, screen->h - scoreRise(plateHeight), digits);
 
     const int damageWidth = healthBarWidth - barPixelsPerHealth * player->getHealth();
     if (damageWidth == 0) {
