@@ -19,8 +19,7 @@ int plateHeight;
 
 namespace {
 
-// Enemies are placed this far short of the battlefield's far edges.
-constexpr int placementMargin = 45;
+constexpr int placementMargin = enemyPlacementMargin;
 
 } // namespace
 

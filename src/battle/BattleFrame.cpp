@@ -93,7 +93,7 @@ void Battle::resolveHits()
                                               pointsForHit(enemy));
         }
         if (enemy.bullets->hits(tank.rectangle()) > 0) {
-            tank.takeDamage(enemy.getDamage());
+            tank.takeDamage(valuesOf(enemy.kind).damage);
             tank.explode();
         }
         if (tank.touches(enemy.rectangle())) {

@@ -19,18 +19,10 @@ void Battle::primeBlits()
     // would give it, since keying rebuilds the mapping.
     setWhiteColourKey(tankBulletImage);
     setWhiteColourKey(jeepBulletImage);
-    const struct {
-        SDL_Surface* const* frames;
-        int count;
-    } sets[] = {{playerFrames, gameFiles::playerSet.count},
-                {tankFrames, gameFiles::tankSet.count},
-                {jeepFrames, gameFiles::jeepSet.count},
-                {jeepGunFrames, gameFiles::jeepGunSet.count},
-                {explosionFrames, gameFiles::explosionSet.count}};
-    for (const auto& set : sets) {
-        for (int i = 0; i < set.count; ++i) {
-            if (set.frames[i] != nullptr) {
-                blitAt(set.frames[i], battlefield, 0, 0);
+    for (const SpriteSet& sprites : spriteSets) {
+        for (int i = 0; i < sprites.files->count; ++i) {
+            if (sprites.frames[i] != nullptr) {
+                blitAt(sprites.frames[i], battlefield, 0, 0);
             }
         }
     }
