@@ -21,10 +21,10 @@ namespace {
 
 void name(const char* constant, const char* value) { std::printf("%s %s\n", constant, value); }
 
-void set(const char* constant, const gameFiles::FrameSet& frames)
+void set(const gameFiles::FrameSet& frames)
 {
     for (int i = 0; i < frames.count; ++i) {
-        std::printf("frame %s %d %s\n", constant, i, gameFiles::frameFile(frames, i).c_str());
+        std::printf("frame %s %d %s\n", frames.name, i, gameFiles::frameFile(frames, i).c_str());
     }
 }
 
@@ -35,11 +35,9 @@ void generated(const std::string& path) { std::printf("generated %s\n", path.c_s
 int main()
 {
     using namespace gameFiles;
-    set("playerSet", playerSet);
-    set("tankSet", tankSet);
-    set("jeepSet", jeepSet);
-    set("jeepGunSet", jeepGunSet);
-    set("explosionSet", explosionSet);
+    for (const FrameSet& frames : frameSets) {
+        set(frames);
+    }
     name("title", title);
     name("win", win);
     name("lose", lose);

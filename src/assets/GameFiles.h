@@ -11,16 +11,22 @@
 namespace gameFiles {
 
 // A numbered frame set: "<directory>/0.png" to "<directory>/<count - 1>.png".
+// `name` is the set's own name here, as the file list prints it.
 struct FrameSet {
     const char* directory;
     int count;
+    const char* name;
 };
 
-inline constexpr FrameSet playerSet = {"gfx/player", 16};
-inline constexpr FrameSet tankSet = {"gfx/enemy/tank", 8};
-inline constexpr FrameSet jeepSet = {"gfx/enemy/jeep", 8};
-inline constexpr FrameSet jeepGunSet = {"gfx/enemy/jeep/gun", 8};
-inline constexpr FrameSet explosionSet = {"gfx/explosion", 8};
+// The frame sets, one row each: the one place a set's folder and size are
+// written. The sprite sets (assets/SpriteSets.h) give each its global, the
+// kind table (vehicles/VehicleKind.h) points the vehicles at theirs, and the
+// loading, freeing, priming, file list and generator all go by these rows.
+inline constexpr FrameSet playerSet = {"gfx/player", 16, "playerSet"};
+inline constexpr FrameSet tankSet = {"gfx/enemy/tank", 8, "tankSet"};
+inline constexpr FrameSet jeepSet = {"gfx/enemy/jeep", 8, "jeepSet"};
+inline constexpr FrameSet jeepGunSet = {"gfx/enemy/jeep/gun", 8, "jeepGunSet"};
+inline constexpr FrameSet explosionSet = {"gfx/explosion", 8, "explosionSet"};
 
 // Frame `index` of a set: "gfx/player/3.png".
 inline std::string frameFile(const FrameSet& set, int index)
@@ -30,6 +36,16 @@ inline std::string frameFile(const FrameSet& set, int index)
 
 // In the order the game loads them frame by frame.
 inline constexpr std::array<FrameSet, 5> frameSets = {playerSet, tankSet, jeepSet, jeepGunSet, explosionSet};
+
+// The most frames any set has.
+constexpr int mostFrames()
+{
+    int most = 0;
+    for (const FrameSet& set : frameSets) {
+        most = set.count > most ? set.count : most;
+    }
+    return most;
+}
 
 inline constexpr const char* title = "gfx/title.png";
 inline constexpr const char* win = "gfx/win.png";

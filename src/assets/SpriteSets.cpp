@@ -3,22 +3,30 @@
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
 
-SDL_Surface* playerFrames[gameFiles::playerSet.count];
-SDL_Surface* tankFrames[gameFiles::tankSet.count];
-SDL_Surface* jeepFrames[gameFiles::jeepSet.count];
-SDL_Surface* jeepGunFrames[gameFiles::jeepGunSet.count];
-SDL_Surface* explosionFrames[gameFiles::explosionSet.count];
+#include <cstring>
+
+
 SDL_Surface* tankBulletImage;
 SDL_Surface* jeepBulletImage;
 SDL_Surface* muzzleFlashImage;
 
 namespace {
 
-// The enemy and explosion frames are loaded alongside the player's, frame
-// by frame, so they must be equally many and no more than the player's.
-constexpr int enemyFrames = gameFiles::tankSet.count;
-static_assert(gameFiles::jeepSet.count == enemyFrames && gameFiles::jeepGunSet.count == enemyFrames &&
-              gameFiles::explosionSet.count == enemyFrames && enemyFrames <= gameFiles::playerSet.count);
+constexpr bool sameSets(const gameFiles::FrameSet& a, const gameFiles::FrameSet& b)
+{
+    return a.directory == b.directory && a.count == b.count;
+}
+
+constexpr bool spriteSetsFollowFrameSets()
+{
+    for (std::size_t i = 0; i < spriteSets.size(); ++i) {
+        if (!sameSets(*spriteSets[i].files, gameFiles::frameSets[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(spriteSetsFollowFrameSets(), "spriteSets lists gameFiles::frameSets in their order");
 
 SDL_Surface* loadKeyedFrame(const gameFiles::FrameSet& set, int index)
 {
@@ -35,16 +43,25 @@ void release(SDL_Surface*& surface)
 
 } // namespace
 
+SDL_Surface* const* framesOf(const gameFiles::FrameSet& set)
+{
+    for (const SpriteSet& sprites : spriteSets) {
+        if (std::strcmp(sprites.files->directory, set.directory) == 0) {
+            return sprites.frames;
+        }
+    }
+    return nullptr;
+}
+
 int loadSpriteSets()
 {
-    // The order decides which file is reported when several are missing.
-    for (int i = 0; i < gameFiles::playerSet.count; ++i) {
-        playerFrames[i] = loadKeyedFrame(gameFiles::playerSet, i);
-        if (i < enemyFrames) {
-            tankFrames[i] = loadKeyedFrame(gameFiles::tankSet, i);
-            jeepFrames[i] = loadKeyedFrame(gameFiles::jeepSet, i);
-            jeepGunFrames[i] = loadKeyedFrame(gameFiles::jeepGunSet, i);
-            explosionFrames[i] = loadKeyedFrame(gameFiles::explosionSet, i);
+    // Frame by frame across the sets, in their order: the order decides
+    // which file is reported when several are missing.
+    for (int i = 0; i < gameFiles::mostFrames(); ++i) {
+        for (const SpriteSet& sprites : spriteSets) {
+            if (i < sprites.files->count) {
+                sprites.frames[i] = loadKeyedFrame(*sprites.files, i);
+            }
         }
     }
     // Bullets are keyed when a pool is armed with them; the flash is blended
@@ -57,13 +74,11 @@ int loadSpriteSets()
 
 void freeSpriteSets()
 {
-    for (int i = 0; i < gameFiles::playerSet.count; ++i) {
-        release(playerFrames[i]);
-        if (i < enemyFrames) {
-            release(tankFrames[i]);
-            release(jeepFrames[i]);
-            release(jeepGunFrames[i]);
-            release(explosionFrames[i]);
+    for (int i = 0; i < gameFiles::mostFrames(); ++i) {
+        for (const SpriteSet& sprites : spriteSets) {
+            if (i < sprites.files->count) {
+                release(sprites.frames[i]);
+            }
         }
     }
     release(tankBulletImage);

@@ -24,6 +24,12 @@ extern int plateHeight;
 // view, the player's tank, thirty enemy slots, the keys held, the score and
 // the status panel. Built once after the title screen, torn down once at the
 // end; teardown is the program's single clean-up point.
+//
+// One class over several files, one job each: Battle.cpp (construction,
+// waves, queries, teardown), BattleFrame.cpp (the step and its passes),
+// BattleKeys.cpp (the keys, read from battle/KeyTable.h, the road rule, the
+// screenshot and the pause), BattlePanel.cpp (the status panel) and
+// BattlePriming.cpp (the blits made ahead of the first frame).
 class Battle {
 public:
     static constexpr int enemySlots = 30;
@@ -83,7 +89,7 @@ public:
 
 private:
     void primeBlits();
-    // false when the key ends the battle (Escape).
+    // false when the key ends the battle (KeyAction::quit).
     bool pressKey(SDLKey key);
     void releaseKey(SDLKey key);
     void applyRoadRule();

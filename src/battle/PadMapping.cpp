@@ -1,5 +1,7 @@
 #include "battle/PadMapping.h"
 
+#include "battle/KeyTable.h"
+
 namespace {
 
 SDL_Event keyEvent(SDLKey key, bool pressed)
@@ -13,7 +15,10 @@ SDL_Event keyEvent(SDLKey key, bool pressed)
     return event;
 }
 
-constexpr SDLKey controlKeys[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE};
+// In the order of PadMapping::Control.
+constexpr SDLKey controlKeys[] = {keyFor(KeyAction::forward), keyFor(KeyAction::reverse),
+                                  keyFor(KeyAction::turnLeft), keyFor(KeyAction::turnRight),
+                                  keyFor(KeyAction::fire)};
 
 } // namespace
 
@@ -56,10 +61,10 @@ int PadMapping::translate(const SDL_Event& event, PadMeaning meaning, SDL_Event*
             count = hold(right, dpad, pressed, keys, count);
             break;
         case padLayout::buttonStart:
-            keys[count++] = keyEvent(SDLK_PAUSE, pressed);
+            keys[count++] = keyEvent(keyFor(KeyAction::pause), pressed);
             break;
         case padLayout::buttonBack:
-            keys[count++] = keyEvent(SDLK_ESCAPE, pressed);
+            keys[count++] = keyEvent(keyFor(KeyAction::quit), pressed);
             break;
         default:
             keys[count++] = keyEvent(anyKey, pressed);

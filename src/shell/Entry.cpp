@@ -18,9 +18,9 @@
 #include <ctime>
 #include <memory>
 
-int screenWidth = 800;
-int screenHeight = 600;
-int screenDepth = 32;
+int screenWidth = screenGeometry::width;
+int screenHeight = screenGeometry::height;
+int screenDepth = screenGeometry::depth;
 
 namespace {
 

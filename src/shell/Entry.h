@@ -1,5 +1,7 @@
 #pragma once
 
+#include "battle/ScreenGeometry.h"
+
 #include <SDL.h>
 
 #include <functional>
@@ -14,8 +16,8 @@ extern int screenWidth;
 extern int screenHeight;
 extern int screenDepth;
 
-// The battlefield is shown above a strip of this height, whatever the plate's.
-inline constexpr int panelStrip = 60;
+// The battlefield is shown above this strip (battle/ScreenGeometry.h).
+using screenGeometry::panelStrip;
 
 // Starts video (and audio when it can), opens the window (scaled to the
 // desktop, or in full screen, as the options ask) and starts the music. Ends the program with

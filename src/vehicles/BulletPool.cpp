@@ -33,7 +33,7 @@ BulletPool::~BulletPool()
 void BulletPool::arm(VehicleKind kind, std::int32_t span)
 {
     lifespan = span;
-    image = *valuesOf(kind).bulletImage;
+    image = valuesOf(kind).bullet == BulletImage::jeepBullet ? jeepBulletImage : tankBulletImage;
     if (image == nullptr) {
         return;
     }

@@ -13,9 +13,11 @@ Vehicle::Vehicle(SDL_Surface* battlefieldSurface, VehicleKind vehicleKind)
     : battlefield(battlefieldSurface), kind(vehicleKind)
 {
     const KindValues& values = valuesOf(kind);
-    assert(values.frameCount >= 1 && values.frameCount <= static_cast<int>(frames.size()));
-    for (int i = 0; i < values.frameCount; ++i) {
-        frames[i] = values.frameSet[i];
+    SDL_Surface* const* set = framesOf(*values.frames);
+    assert(set != nullptr);
+    assert(values.frames->count >= 1 && values.frames->count <= static_cast<int>(frames.size()));
+    for (int i = 0; i < values.frames->count; ++i) {
+        frames[i] = set[i];
     }
     const int w = frames[0] != nullptr ? frames[0]->w : 0;
     const int h = frames[0] != nullptr ? frames[0]->h : 0;
@@ -69,7 +71,7 @@ SDL_Rect Vehicle::rectangle()
 void Vehicle::restoreBackground(const SDL_Rect& corner)
 {
     // A frame past the kind's set is null: a heading that escaped its wrap.
-    assert(frame >= 0 && frame < valuesOf(kind).frameCount);
+    assert(frame >= 0 && frame < valuesOf(kind).frames->count);
     const SDL_Surface* shown = frames[static_cast<std::size_t>(frame)];
     if (!pastCorner(x, y, shown->w, shown->h, corner)) {
         return;
@@ -110,7 +112,7 @@ void Vehicle::draw()
     if (health > 0) {
         rect.x = static_cast<Sint16>(x);
         rect.y = static_cast<Sint16>(y);
-        assert(frame >= 0 && frame < valuesOf(kind).frameCount);
+        assert(frame >= 0 && frame < valuesOf(kind).frames->count);
         drawAt(frames[static_cast<std::size_t>(frame)], rect.x, rect.y);
         if (valuesOf(kind).turningGun) {
             drawJeepGun();

@@ -60,7 +60,7 @@ public:
     // tank's rectangle at (px, py) with frames[0]'s size.
     SDL_Rect playerMuzzlePoint(std::int32_t forHeading, int px, int py) const;
 
-    // frames[0] to frames[frameCount - 1] of the kind; the rest stay null.
+    // The frames of the kind's set (its count of them); the rest stay null.
     std::array<SDL_Surface*, 16> frames{};
     SDL_Surface* savedBackground = nullptr;
     SDL_Surface* battlefield;

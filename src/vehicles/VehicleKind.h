@@ -1,8 +1,10 @@
 #pragma once
 
-#include "assets/SpriteSets.h"
+// Free of SDL, so the generators under tools/ draw by the same table: the
+// frame sets and bullet images are named here, and the sprite sets give
+// their surfaces once loaded (assets/SpriteSets.h framesOf, BulletPool).
 
-#include <SDL.h>
+#include "assets/GameFiles.h"
 
 #include <array>
 #include <cassert>
@@ -18,6 +20,13 @@ enum VehicleKind : std::int32_t {
 
 constexpr int vehicleKindCount = 3;
 
+// Which of the two bullet images a kind fires.
+enum class BulletImage { tankBullet, jeepBullet };
+
+// Enemies are placed at random up to this far short of the battlefield's
+// right and bottom edges, so no enemy frame may be larger than this.
+constexpr int enemyPlacementMargin = 45;
+
 // Everything that differs between the kinds. Code that treats the kinds
 // differently reads a row of kindTable instead of comparing kinds.
 struct KindValues {
@@ -25,9 +34,8 @@ struct KindValues {
     std::int32_t health;
     // 16 for the player, who steers between them; 8 for enemies.
     std::int32_t headings;
-    // The kind's frame set in the sprite sets and how many of it are used.
-    SDL_Surface* const* frameSet;
-    std::int32_t frameCount;
+    // The kind's frame set: frame i shows heading i.
+    const gameFiles::FrameSet* frames;
     // Frames a held turn waits between steps (the player) or a random walk
     // waits between chances to turn (enemies).
     std::int32_t turnDelay;
@@ -36,8 +44,7 @@ struct KindValues {
     std::int32_t speedRange;
     // Frames between two shots (fireCountdown's reload).
     std::int32_t fireInterval;
-    // Where the kind's bullet image lives once the sprite sets are loaded.
-    SDL_Surface* const* bulletImage;
+    BulletImage bullet;
     std::int32_t bulletLifespan;
     // Health a target loses when bullets of this kind hit it in a frame.
     std::int32_t damage;
@@ -54,10 +61,10 @@ struct KindValues {
 
 // clang-format off
 constexpr std::array<KindValues, vehicleKindCount> kindTable = {{
-    //            health headings frames        count turn speed fire bullet            life damage sight score enemy  gun
-    /*PlayerTank*/ {100,  16,     playerFrames, 16,   11,  0,    25,  &tankBulletImage, 85,  5,     0,    0,    false, false},
-    /*EnemyTank*/  {15,   8,      tankFrames,   8,    30,  4,    5,   &tankBulletImage, 75,  10,    400,  4,    true,  false},
-    /*Jeep*/       {5,    8,      jeepFrames,   8,    20,  5,    2,   &jeepBulletImage, 12,  1,     200,  5,    true,  true},
+    //            health headings frames                  turn speed fire bullet                   life damage sight score enemy  gun
+    /*PlayerTank*/ {100,  16,     &gameFiles::playerSet, 11,  0,    25,  BulletImage::tankBullet, 85,  5,     0,    0,    false, false},
+    /*EnemyTank*/  {15,   8,      &gameFiles::tankSet,   30,  4,    5,   BulletImage::tankBullet, 75,  10,    400,  4,    true,  false},
+    /*Jeep*/       {5,    8,      &gameFiles::jeepSet,   20,  5,    2,   BulletImage::jeepBullet, 12,  1,     200,  5,    true,  true},
 }};
 // clang-format on
 

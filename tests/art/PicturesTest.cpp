@@ -9,11 +9,17 @@
 
 #include "ArtFiles.h"
 #include "assets/GameFiles.h"
+#include "battle/ScreenGeometry.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using testing_support::gamePath;
+
+constexpr int screenWidth = screenGeometry::width;
+constexpr int screenHeight = screenGeometry::height;
+constexpr int plateWidth = screenGeometry::platePictureWidth;
+constexpr int plateHeight = screenGeometry::platePictureHeight;
 
 struct Region {
     double mean = 0;
@@ -53,8 +59,10 @@ TEST(Pictures, ScreensAndPlateHaveTheirSizes)
         int width;
         int height;
     };
-    for (const Expected& e : {Expected{gameFiles::title, 800, 600}, Expected{gameFiles::win, 800, 600},
-                              Expected{gameFiles::lose, 800, 600}, Expected{gameFiles::steelPlate, 800, 60}}) {
+    for (const Expected& e : {Expected{gameFiles::title, screenWidth, screenHeight},
+                              Expected{gameFiles::win, screenWidth, screenHeight},
+                              Expected{gameFiles::lose, screenWidth, screenHeight},
+                              Expected{gameFiles::steelPlate, plateWidth, plateHeight}}) {
         const Picture p = readPicture(gamePath(e.name));
         SCOPED_TRACE(e.name);
         ASSERT_GT(p.width, 0);
@@ -69,7 +77,7 @@ TEST(Pictures, TitleKeepsACalmDarkBandForThePrompt)
 {
     // "Press Any Key To Begin" goes at y 520 in half-opaque white.
     const Picture title = readPicture(gamePath(gameFiles::title));
-    ASSERT_EQ(title.width, 800);
+    ASSERT_EQ(title.width, screenWidth);
     const Region band = measure(title, 0, 505, 799, 560);
     EXPECT_LT(band.mean, 40);
     EXPECT_LT(band.spread, 8);
@@ -82,9 +90,10 @@ TEST(Pictures, PlateIsLightPlainMetalWhereTheScoreIsWritten)
     // The score goes in half-opaque black from x 650 at plate row 19 (screen
     // y 559), one font cell high.
     const Picture plate = readPicture(gamePath(gameFiles::steelPlate));
-    ASSERT_EQ(plate.width, 800);
-    ASSERT_EQ(plate.height, 60);
-    const Region score = measure(plate, 650, 19, 799, 43);
+    ASSERT_EQ(plate.width, plateWidth);
+    ASSERT_EQ(plate.height, plateHeight);
+    const int scoreRow = plate.height - screenGeometry::scoreRise(plate.height);
+    const Region score = measure(plate, screenGeometry::scoreX, scoreRow, plate.width - 1, scoreRow + 24);
     EXPECT_GT(score.mean, 120);
     EXPECT_LT(score.mean, 215);
     EXPECT_LT(score.saturation, 25);
@@ -96,8 +105,8 @@ TEST(Pictures, VictoryIsMuchBrighterThanDefeat)
     // Gold for victory, blood and smoke for defeat.
     const Picture win = readPicture(gamePath(gameFiles::win));
     const Picture lose = readPicture(gamePath(gameFiles::lose));
-    ASSERT_EQ(win.width, 800);
-    ASSERT_EQ(lose.width, 800);
+    ASSERT_EQ(win.width, screenWidth);
+    ASSERT_EQ(lose.width, screenWidth);
     EXPECT_GT(measure(win, 0, 0, 799, 599).mean, measure(lose, 0, 0, 799, 599).mean + 25);
 }
 
@@ -106,15 +115,19 @@ TEST(Pictures, PlateLabelsStandOnOneBaseline)
     // The engraved grooves are the darkest marks on the bare metal between
     // the rivet rows; the lowest row of each label's grooves is its baseline
     // (the labels are capitals, without descenders). The recesses for the
-    // health bar (x 165..374) and the score (x 644..791) are left out.
+    // health bar (x 165..374, around the bar the game fills) and the score
+    // (x 644..791) are left out.
     const Picture plate = readPicture(gamePath(gameFiles::steelPlate));
-    ASSERT_EQ(plate.width, 800);
+    ASSERT_EQ(plate.width, plateWidth);
+    const screenGeometry::Box bar = screenGeometry::healthBarOnPlate(plate.height);
+    const int barSlotLeft = bar.x - 5;
+    const int barSlotRight = bar.x + bar.width - 1 + 5;
     struct Label {
         const char* name;
         int x0;
         int x1;
     };
-    const Label labels[] = {{"armour", 0, 164}, {"name", 376, 560}, {"score", 561, 643}};
+    const Label labels[] = {{"armour", 0, barSlotLeft - 1}, {"name", barSlotRight + 2, 560}, {"score", 561, 643}};
     int baselines[3] = {-1, -1, -1};
     for (int i = 0; i < 3; ++i) {
         for (int y = 14; y < 50; ++y) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/SpriteSets.h"
+#include "battle/ScreenGeometry.h"
 #include "support/TestSupport.h"
 #include "vehicles/Vehicle.h"
 
@@ -42,7 +43,7 @@ protected:
     SDL_Surface* before = nullptr;
 };
 
-constexpr SDL_Rect wholeField = {0, 0, 800, 540};
+constexpr SDL_Rect wholeField = {0, 0, screenGeometry::width, screenGeometry::height - screenGeometry::panelStrip};
 
 TEST_F(SaveUnder, EveryExplosionFrameIsErasedByEveryKindOfVehicle)
 {

@@ -25,13 +25,11 @@ using testing_support::Rgb;
 std::vector<std::string> spriteFilesInOrder()
 {
     std::vector<std::string> files;
-    for (int i = 0; i < gameFiles::playerSet.count; ++i) {
-        files.push_back(frameFile(gameFiles::playerSet, i));
-        if (i <= 7) {
-            files.push_back(frameFile(gameFiles::tankSet, i));
-            files.push_back(frameFile(gameFiles::jeepSet, i));
-            files.push_back(frameFile(gameFiles::jeepGunSet, i));
-            files.push_back(frameFile(gameFiles::explosionSet, i));
+    for (int i = 0; i < gameFiles::mostFrames(); ++i) {
+        for (const gameFiles::FrameSet& set : gameFiles::frameSets) {
+            if (i < set.count) {
+                files.push_back(frameFile(set, i));
+            }
         }
     }
     files.push_back(gameFiles::tankBullet);
@@ -66,13 +64,11 @@ void writeSpriteFiles(const testing_support::ScratchDir& dir)
 std::vector<SDL_Surface*> loadedInOrder()
 {
     std::vector<SDL_Surface*> loaded;
-    for (int i = 0; i < 16; ++i) {
-        loaded.push_back(playerFrames[i]);
-        if (i <= 7) {
-            loaded.push_back(tankFrames[i]);
-            loaded.push_back(jeepFrames[i]);
-            loaded.push_back(jeepGunFrames[i]);
-            loaded.push_back(explosionFrames[i]);
+    for (int i = 0; i < gameFiles::mostFrames(); ++i) {
+        for (const gameFiles::FrameSet& set : gameFiles::frameSets) {
+            if (i < set.count) {
+                loaded.push_back(framesOf(set)[i]);
+            }
         }
     }
     loaded.push_back(tankBulletImage);
@@ -94,9 +90,11 @@ int countLoaded(SDL_Surface* const* frames, int count)
 void reportLoaded()
 {
     std::fprintf(stderr, "loaded player %d, tank %d, jeep %d, gun %d, explosion %d, bullets %d %d %d\n",
-                 countLoaded(playerFrames, 16), countLoaded(tankFrames, 8),
-                 countLoaded(jeepFrames, 8), countLoaded(jeepGunFrames, 8),
-                 countLoaded(explosionFrames, 8), tankBulletImage != nullptr ? 1 : 0,
+                 countLoaded(playerFrames, gameFiles::playerSet.count),
+                 countLoaded(tankFrames, gameFiles::tankSet.count),
+                 countLoaded(jeepFrames, gameFiles::jeepSet.count),
+                 countLoaded(jeepGunFrames, gameFiles::jeepGunSet.count),
+                 countLoaded(explosionFrames, gameFiles::explosionSet.count), tankBulletImage != nullptr ? 1 : 0,
                  jeepBulletImage != nullptr ? 1 : 0, muzzleFlashImage != nullptr ? 1 : 0);
 }
 

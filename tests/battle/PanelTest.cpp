@@ -6,6 +6,7 @@
 
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
+#include "battle/ScreenGeometry.h"
 #include "text/Font.h"
 
 #include <cstdio>
@@ -19,6 +20,13 @@ namespace {
 const Rgb blue{50, 0, 255};
 const Rgb red{255, 0, 0};
 const SDL_Rect panelOnScreen = rectAt(600, 543, 200, 57);
+
+// The health bar's first and last columns and rows on the screen, where
+// battle/ScreenGeometry.h puts it over a 60-row plate: x 170..369, y 570..584.
+constexpr int barLeft = screenGeometry::healthBarX;
+constexpr int barRight = barLeft + screenGeometry::healthBarWidth - 1;
+constexpr int barTop = 600 - screenGeometry::healthBarRise(60);
+constexpr int barBottom = barTop + screenGeometry::healthBarHeight(60) - 1;
 
 class PanelTest : public BattleTest {
 protected:
@@ -78,13 +86,13 @@ TEST_P(HealthBarTest, BarTurnsRedFromTheLeftTwoPixelsPerPoint)
     ASSERT_EQ(battle->playerHealth(), c.health);
 
     int wrong = 0;
-    for (int y = 570; y <= 584; ++y) {
-        for (int x = 170; x <= 369; ++x) {
-            const Rgb expected = x < 170 + c.redPixels ? red : blue;
+    for (int y = barTop; y <= barBottom; ++y) {
+        for (int x = barLeft; x <= barRight; ++x) {
+            const Rgb expected = x < barLeft + c.redPixels ? red : blue;
             if (!(testing_support::pixelAt(screen, x, y) == expected)) {
                 ++wrong;
                 ADD_FAILURE_AT(__FILE__, __LINE__)
-                    << "(" << x << ", " << y << ") should be " << (x < 170 + c.redPixels ? "red" : "blue");
+                    << "(" << x << ", " << y << ") should be " << (x < barLeft + c.redPixels ? "red" : "blue");
                 if (wrong > 5) {
                     return;
                 }
@@ -92,17 +100,19 @@ TEST_P(HealthBarTest, BarTurnsRedFromTheLeftTwoPixelsPerPoint)
         }
     }
     // The bar ends where it should: the plate shows around it.
-    for (int x = 165; x <= 375; ++x) {
-        EXPECT_EQ(testing_support::pixelAt(screen, x, 569), testing_support::pixelAt(plate.get(), x, 29))
+    for (int x = barLeft - 5; x <= barRight + 6; ++x) {
+        EXPECT_EQ(testing_support::pixelAt(screen, x, barTop - 1),
+                  testing_support::pixelAt(plate.get(), x, barTop - 1 - 540))
             << "x " << x;
-        EXPECT_EQ(testing_support::pixelAt(screen, x, 585), testing_support::pixelAt(plate.get(), x, 45))
+        EXPECT_EQ(testing_support::pixelAt(screen, x, barBottom + 1),
+                  testing_support::pixelAt(plate.get(), x, barBottom + 1 - 540))
             << "x " << x;
     }
-    for (int y = 570; y <= 584; ++y) {
-        EXPECT_EQ(testing_support::pixelAt(screen, 169, y),
-                  testing_support::pixelAt(plate.get(), 169, y - 540));
-        EXPECT_EQ(testing_support::pixelAt(screen, 370, y),
-                  testing_support::pixelAt(plate.get(), 370, y - 540));
+    for (int y = barTop; y <= barBottom; ++y) {
+        EXPECT_EQ(testing_support::pixelAt(screen, barLeft - 1, y),
+                  testing_support::pixelAt(plate.get(), barLeft - 1, y - 540));
+        EXPECT_EQ(testing_support::pixelAt(screen, barRight + 1, y),
+                  testing_support::pixelAt(plate.get(), barRight + 1, y - 540));
     }
 }
 
@@ -126,8 +136,8 @@ TEST_F(PanelTest, TheFrameThatDestroysThePlayerShowsTheWholeBarRed)
     ASSERT_EQ(battle->step(), 1);
     ASSERT_EQ(battle->playerHealth(), 0);
     EXPECT_TRUE(battle->isOver());
-    for (int x = 170; x <= 369; ++x) {
-        EXPECT_EQ(testing_support::pixelAt(screen, x, 577), red) << "x " << x;
+    for (int x = barLeft; x <= barRight; ++x) {
+        EXPECT_EQ(testing_support::pixelAt(screen, x, (barTop + barBottom) / 2), red) << "x " << x;
     }
 }
 
@@ -172,7 +182,7 @@ TEST_F(PanelTest, ScoreCarriesAcrossWaves)
     ASSERT_EQ(battle->step(), 1);
     EXPECT_TRUE(panelShows("40000"));
     // The new wave's bar starts blue again.
-    EXPECT_EQ(testing_support::pixelAt(screen, 170, 570), blue);
+    EXPECT_EQ(testing_support::pixelAt(screen, barLeft, barTop), blue);
 }
 
 TEST_F(PanelTest, NewWaveCopiesWhatTheScreenShowsThen)

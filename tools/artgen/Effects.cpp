@@ -163,7 +163,7 @@ void drawExplosionFrame(cairo_t* cr, int frame)
 std::vector<Raster> explosionFrames()
 {
     std::vector<Raster> frames;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < gameFiles::explosionSet.count; ++i) {
         Canvas canvas(explosionSize, explosionSize);
         // Keep every puff one pixel clear of the frame edge so its dark rim
         // is never cut off.

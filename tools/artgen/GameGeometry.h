@@ -1,19 +1,21 @@
 #pragma once
 
+#include "assets/GameFiles.h"
 #include "vehicles/Headings.h"
+#include "vehicles/VehicleKind.h"
 
 #include <array>
 #include <cmath>
 
 // The sizes chosen to fit what the game hard-codes about its sprites (its
-// heading and mount tables, included above).
+// heading, mount and kind tables, included above).
 
 // Clockwise turn from "up" that makes a sprite drawn pointing up face
 // heading h exactly.
 inline double headingAngle(int h) { return std::atan2(headingX[h], -headingY[h]); }
 
-// Frame sizes. Enemies must stay within 45 pixels, the explosion must fit
-// inside every vehicle frame (its vehicle's save-under erases it), and with a
+// Frame sizes. Enemies must stay within the game's enemyPlacementMargin, the
+// explosion must fit inside every vehicle frame (its vehicle's save-under erases it), and with a
 // 44-pixel jeep, a 12-pixel gun and an 8-pixel flash every gun direction on
 // every mount stays inside the jeep frame (the tight case is mount (29, 29)
 // firing down-right: the flash ends at pixel 42 of 0..43).
@@ -22,6 +24,14 @@ constexpr int jeepSize = 44;
 constexpr int gunSize = 12;
 constexpr int flashSize = 8;
 constexpr int explosionSize = 40;
+static_assert(tankSize <= enemyPlacementMargin && jeepSize <= enemyPlacementMargin,
+              "an enemy placed at the far edge would stick out of the battlefield");
+static_assert(explosionSize <= tankSize && explosionSize <= jeepSize,
+              "a vehicle's save-under must erase its explosion");
+
+// The heading a vehicle frame shows: frame i shows heading i of the kind's
+// set, and a set with more frames than headings starts over.
+inline int headingOfFrame(VehicleKind kind, int frame) { return frame % valuesOf(kind).headings; }
 // Bullets: the game places a bullet by its top-left corner, so the larger
 // the image the further its middle sits from where it hits; 8 pixels keep
 // that within 4, a fifth of a frame's flight.

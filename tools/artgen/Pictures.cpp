@@ -6,6 +6,8 @@
 #include <tuple>
 #include <utility>
 
+#include "battle/ScreenGeometry.h"
+
 #include "Effects.h"
 #include "Meadow.h"
 #include "Palette.h"
@@ -16,8 +18,8 @@
 
 namespace {
 
-constexpr int pictureWidth = 800;
-constexpr int pictureHeight = 600;
+constexpr int pictureWidth = screenGeometry::width;
+constexpr int pictureHeight = screenGeometry::height;
 
 // The band the title screen keeps free for the game's prompt.
 constexpr double promptBandTop = 496;
@@ -579,8 +581,8 @@ void engraveCentred(cairo_t* cr, const FontFace& face, const std::string& text, 
 
 Raster steelPlate(const FontFace& lettering)
 {
-    constexpr int w = 800;
-    constexpr int h = 60;
+    constexpr int w = screenGeometry::platePictureWidth;
+    constexpr int h = screenGeometry::platePictureHeight;
     Canvas canvas(w, h);
     cairo_t* cr = canvas.cr();
     Xorshift rng(0x57EE1);
@@ -634,13 +636,18 @@ Raster steelPlate(const FontFace& lettering)
 
     engraveCentred(cr, lettering, "VORTHANE", (seams[0] + seams[1] + 3) / 2);
 
-    // Health bar slot: the game fills x 170..369, y 30..44.
-    recess(cr, 165, 25, 210, 25, rgb(26, 26, 30));
-    engraveRightAligned(cr, lettering, "ARMOR", 155);
+    // Health bar slot: a recess around the very rectangle the game fills,
+    // with a margin of dark floor all round.
+    constexpr screenGeometry::Box bar = screenGeometry::healthBarOnPlate(h);
+    constexpr int barMargin = 5;
+    recess(cr, bar.x - barMargin, bar.y - barMargin, bar.width + 2 * barMargin, bar.height + 2 * barMargin,
+           rgb(26, 26, 30));
+    engraveRightAligned(cr, lettering, "ARMOR", bar.x - barMargin - 10);
 
-    // Score window: light metal from x 650 so half-opaque black digits read
-    // well, inset from the plate around it.
-    recess(cr, 644, 14, 148, 36, rgb(178, 182, 188));
-    engraveRightAligned(cr, lettering, "SCORE", 634);
+    // Score window: light metal from where the game writes the score so
+    // half-opaque black digits read well, inset from the plate around it.
+    constexpr int scoreWindowLeft = screenGeometry::scoreX - 6;
+    recess(cr, scoreWindowLeft, 14, w - 8 - scoreWindowLeft, 36, rgb(178, 182, 188));
+    engraveRightAligned(cr, lettering, "SCORE", scoreWindowLeft - 10);
     return finish(canvas);
 }

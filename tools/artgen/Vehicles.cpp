@@ -249,7 +249,8 @@ Raster keyedFrame(int size, Vec2 at, double angle, Draw draw, const Footprint* f
 std::vector<Raster> playerFrames()
 {
     std::vector<Raster> frames;
-    for (int h = 0; h < 16; ++h) {
+    for (int frame = 0; frame < gameFiles::playerSet.count; ++frame) {
+        const int h = headingOfFrame(PlayerTank, frame);
         frames.push_back(keyedFrame(tankSize, {tankSize / 2.0, tankSize / 2.0}, headingAngle(h),
                                     [](cairo_t* cr, double a) { drawPlayerTank(cr, a); }, &playerFootprint));
     }
@@ -259,7 +260,8 @@ std::vector<Raster> playerFrames()
 std::vector<Raster> enemyTankFrames()
 {
     std::vector<Raster> frames;
-    for (int k = 0; k < 8; ++k) {
+    for (int frame = 0; frame < gameFiles::tankSet.count; ++frame) {
+        const int k = headingOfFrame(EnemyTank, frame);
         frames.push_back(keyedFrame(tankSize, {tankSize / 2.0, tankSize / 2.0}, headingAngle(2 * k),
                                     [](cairo_t* cr, double a) { drawEnemyTank(cr, a); }, &tankFootprint));
     }
@@ -269,7 +271,8 @@ std::vector<Raster> enemyTankFrames()
 std::vector<Raster> jeepFrames()
 {
     std::vector<Raster> frames;
-    for (int k = 0; k < 8; ++k) {
+    for (int frame = 0; frame < gameFiles::jeepSet.count; ++frame) {
+        const int k = headingOfFrame(Jeep, frame);
         // The body is placed so that its gun ring, which sits behind the
         // middle of the body, lands exactly on the game's mount point.
         const Vec2 mount = {static_cast<double>(jeepGunMounts[k].x), static_cast<double>(jeepGunMounts[k].y)};
@@ -283,7 +286,7 @@ std::vector<Raster> jeepFrames()
 std::vector<Raster> jeepGunFrames()
 {
     std::vector<Raster> frames;
-    for (int d = 0; d < 8; ++d) {
+    for (int d = 0; d < gameFiles::jeepGunSet.count; ++d) {
         frames.push_back(keyedFrame(gunSize, {gunSize / 2.0, gunSize / 2.0}, d * M_PI / 4,
                                     [](cairo_t* cr, double a) { drawJeepGun(cr, a); }));
     }
