@@ -115,7 +115,7 @@ TEST_F(EnemyTest, PlaceStartsAFreshLifeAndKeepsTheRunningState)
         EXPECT_EQ(enemy.muzzleFlash, 0);
         EXPECT_EQ(enemy.fireCountdown, 0);
         // Its shots look like its kind's and are silent.
-        EXPECT_EQ(enemy.bullets->image, *values.bulletImage);
+        EXPECT_EQ(enemy.bullets->image, vehicle_testing::bulletImageOf(values));
         EXPECT_FALSE(enemy.bullets->soundOn);
 
         EXPECT_EQ(enemy.turnCountdown, 7);
@@ -165,22 +165,53 @@ TEST(DirectionToTest, EverySectorAndEveryBorder)
     };
     const Case cases[] = {
         // The examples of the rules.
-        {9, 20, 0}, {10, 20, 1}, {20, -9, 2}, {0, 0, 0},
+        {9, 20, 0},
+        {10, 20, 1},
+        {20, -9, 2},
+        {0, 0, 0},
         // Straight along the axes.
-        {0, 5, 0}, {5, 0, 2}, {0, -5, 4}, {-5, 0, 6},
+        {0, 5, 0},
+        {5, 0, 2},
+        {0, -5, 4},
+        {-5, 0, 6},
         // Inside each axis sector, both sides.
-        {-9, 20, 0}, {20, 9, 2}, {9, -20, 4}, {-9, -20, 4}, {-20, 9, 6}, {-20, -9, 6},
+        {-9, 20, 0},
+        {20, 9, 2},
+        {9, -20, 4},
+        {-9, -20, 4},
+        {-20, 9, 6},
+        {-20, -9, 6},
         // Every border falls to the diagonal.
-        {-10, 20, 7}, {20, 10, 1}, {20, -10, 3}, {10, -20, 3}, {-10, -20, 5},
-        {-20, 10, 7}, {-20, -10, 5},
+        {-10, 20, 7},
+        {20, 10, 1},
+        {20, -10, 3},
+        {10, -20, 3},
+        {-10, -20, 5},
+        {-20, 10, 7},
+        {-20, -10, 5},
         // The diagonals themselves.
-        {7, 7, 1}, {7, -7, 3}, {-7, -7, 5}, {-7, 7, 7},
+        {7, 7, 1},
+        {7, -7, 3},
+        {-7, -7, 5},
+        {-7, 7, 7},
         // Just past a border, back into the axis sector.
-        {11, 20, 1}, {-11, 20, 7}, {20, 11, 1}, {20, -11, 3},
+        {11, 20, 1},
+        {-11, 20, 7},
+        {20, 11, 1},
+        {20, -11, 3},
         // Small offsets.
-        {1, 1, 1}, {1, 2, 1}, {1, 3, 0}, {2, 1, 1}, {3, 1, 2}, {-1, -2, 5}, {-3, -1, 6},
+        {1, 1, 1},
+        {1, 2, 1},
+        {1, 3, 0},
+        {2, 1, 1},
+        {3, 1, 2},
+        {-1, -2, 5},
+        {-3, -1, 6},
         // Far offsets on the battlefield.
-        {1240, -600, 2}, {1200, -600, 3}, {-1240, 1, 6}, {0, -623, 4},
+        {1240, -600, 2},
+        {1200, -600, 3},
+        {-1240, 1, 6},
+        {0, -623, 4},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(directionTo(c.dx, c.up), c.direction) << "(" << c.dx << ", " << c.up << ")";
@@ -221,12 +252,18 @@ TEST_F(EnemyTest, SightIsStrictlyBelowTheRangeOfEachKind)
         };
         // 3-4-5 triangles scaled to the range, and one pixel nearer.
         const Case cases[] = {
-            {r, 0, false},  {r - 1, 0, true},  {0, -r, false},  {0, 1 - r, true},
-            {-r, 0, false}, {1 - r, 0, true},  {3 * r / 5, 4 * r / 5, false},
+            {r, 0, false},
+            {r - 1, 0, true},
+            {0, -r, false},
+            {0, 1 - r, true},
+            {-r, 0, false},
+            {1 - r, 0, true},
+            {3 * r / 5, 4 * r / 5, false},
             {3 * r / 5 - 1, 4 * r / 5, true},
         };
         for (const Case& c : cases) {
-            SCOPED_TRACE(::testing::Message() << "range " << r << " offset " << c.dx << "," << c.dy);
+            SCOPED_TRACE(::testing::Message()
+                         << "range " << r << " offset " << c.dx << "," << c.dy);
             auto enemy = placed(kind, 600, 320);
             enemy->x = 600.9f;
             enemy->y = 320.9f;
@@ -278,9 +315,8 @@ TEST_F(EnemyTest, ThinkDrawsTurnThenStepThenFireRoll)
 
 TEST_F(EnemyTest, OutOfSightNeverFiresAndTheGunFollowsTheHeading)
 {
-    const unsigned seed = seedWhere(Jeep, [](const Draws& d) {
-        return d.fireRoll <= 4 && d.turnStep == 1;
-    });
+    const unsigned seed =
+        seedWhere(Jeep, [](const Draws& d) { return d.fireRoll <= 4 && d.turnStep == 1; });
     auto jeep = placed(Jeep, 600, 300);
     thinkWith(*jeep, seed, 600, 300 + 200);
     EXPECT_FALSE(jeep->playerInSight);
@@ -325,9 +361,8 @@ TEST_F(EnemyTest, HeadingsWrapBetweenSevenAndZero)
     const Case cases[] = {{7, 1, 0}, {0, -1, 7}, {3, 1, 4}, {3, -1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
-        const unsigned seed = seedWhere(EnemyTank, [&c](const Draws& d) {
-            return d.turnStep == c.turnStep && d.step == 3;
-        });
+        const unsigned seed = seedWhere(
+            EnemyTank, [&c](const Draws& d) { return d.turnStep == c.turnStep && d.step == 3; });
         auto tank = placed(EnemyTank, 600, 300);
         tank->heading = c.from;
         tank->frame = c.from;
@@ -342,9 +377,8 @@ TEST_F(EnemyTest, HeadingsWrapBetweenSevenAndZero)
 
 TEST_F(EnemyTest, StepLengthZeroStillTurnsAndFires)
 {
-    const unsigned seed = seedWhere(Jeep, [](const Draws& d) {
-        return d.turnStep == 1 && d.step == 0 && d.fireRoll <= 4;
-    });
+    const unsigned seed = seedWhere(
+        Jeep, [](const Draws& d) { return d.turnStep == 1 && d.step == 0 && d.fireRoll <= 4; });
     auto jeep = placed(Jeep, 600, 300);
     jeep->x = 600.5f;
     thinkWith(*jeep, seed, 700, 300);
@@ -385,9 +419,8 @@ TEST_F(EnemyTest, MovesStayWithinTheLimits)
         }
     }
     // Exactly on the right limit, a step to the right keeps it there.
-    const unsigned seed = seedWhere(EnemyTank, [](const Draws& d) {
-        return d.turnStep == 0 && d.step == 3;
-    });
+    const unsigned seed =
+        seedWhere(EnemyTank, [](const Draws& d) { return d.turnStep == 0 && d.step == 3; });
     auto tank = placed(EnemyTank, 1240, 300);
     tank->heading = 2;
     tank->frame = 2;
@@ -520,9 +553,8 @@ TEST_F(EnemyTest, TankFacingThePlayerFiresFromItsMuzzlePoint)
 
 TEST_F(EnemyTest, JeepFiresTowardThePlayerFromItsGunMount)
 {
-    const unsigned seed = seedWhere(Jeep, [](const Draws& d) {
-        return d.turnStep == 0 && d.step == 4 && d.fireRoll <= 4;
-    });
+    const unsigned seed = seedWhere(
+        Jeep, [](const Draws& d) { return d.turnStep == 0 && d.step == 4 && d.fireRoll <= 4; });
     for (int d = 0; d < 8; ++d) {
         SCOPED_TRACE(d);
         const int heading = (d + 5) % 8;
@@ -546,9 +578,8 @@ TEST_F(EnemyTest, JeepFiresTowardThePlayerFromItsGunMount)
 
 TEST_F(EnemyTest, JeepWithAFullPoolStillFlashesAndTurnsItsGun)
 {
-    const unsigned seed = seedWhere(Jeep, [](const Draws& d) {
-        return d.turnStep == 0 && d.fireRoll <= 4;
-    });
+    const unsigned seed =
+        seedWhere(Jeep, [](const Draws& d) { return d.turnStep == 0 && d.fireRoll <= 4; });
     auto jeep = placed(Jeep, 600, 300);
     for (int i = 0; i < 3; ++i) {
         jeep->bullets->life[i] = 6 + i;

@@ -90,7 +90,7 @@ TEST_F(PlayerTankTest, SpawnSetsTheWaveValuesButKeepsTheRunningCounters)
     EXPECT_EQ(v.bullets->y[1], 88.0f);
     EXPECT_EQ(v.bullets->heading[1], 9);
     EXPECT_EQ(v.bullets->lifespan, valuesOf(PlayerTank).bulletLifespan);
-    EXPECT_EQ(v.bullets->image, *valuesOf(PlayerTank).bulletImage);
+    EXPECT_EQ(v.bullets->image, vehicle_testing::bulletImageOf(valuesOf(PlayerTank)));
     EXPECT_EQ(v.bullets->limits.w, 1280 - tankBulletImage->w);
     EXPECT_FALSE(v.bullets->soundOn) << "the battle turns the sound on, not spawn";
 
@@ -172,8 +172,8 @@ TEST_F(PlayerTankTest, BulletsStartAtTheMuzzlePointOfEveryHeading)
         int dx, dy;
     };
     const Point expected[16] = {
-        {23, 0},  {34, 0},  {46, 0}, {46, 7},  {46, 15}, {46, 22}, {46, 30}, {34, 30},
-        {23, 30}, {11, 30}, {0, 30}, {0, 22},  {0, 15},  {0, 7},   {0, 0},   {11, 0},
+        {23, 0},  {34, 0},  {46, 0}, {46, 7}, {46, 15}, {46, 22}, {46, 30}, {34, 30},
+        {23, 30}, {11, 30}, {0, 30}, {0, 22}, {0, 15},  {0, 7},   {0, 0},   {11, 0},
     };
     for (int h = 0; h < 16; ++h) {
         SCOPED_TRACE(h);

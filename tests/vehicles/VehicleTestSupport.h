@@ -1,7 +1,9 @@
 #pragma once
 
+#include "assets/SpriteSets.h"
 #include "battlefield/Layout.h"
 #include "support/TestSupport.h"
+#include "vehicles/VehicleKind.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -50,5 +52,11 @@ void restoreFrom(SDL_Surface* target, SDL_Surface* source);
 
 // The number of pixels in which two same-sized surfaces differ.
 int differingPixels(SDL_Surface* a, SDL_Surface* b);
+
+// The loaded picture a kind's row in the kind table names for its shots.
+inline SDL_Surface* bulletImageOf(const KindValues& values)
+{
+    return values.bullet == BulletImage::jeepBullet ? jeepBulletImage : tankBulletImage;
+}
 
 } // namespace vehicle_testing
