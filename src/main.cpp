@@ -1,6 +1,6 @@
 #include "platform/Host.h"
-#include "shell/Entry.h"
 #include "shell/CommandLine.h"
+#include "shell/Entry.h"
 
 int main(int argc, char* argv[])
 {

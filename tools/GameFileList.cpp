@@ -19,7 +19,10 @@
 
 namespace {
 
-void name(const char* constant, const char* value) { std::printf("%s %s\n", constant, value); }
+void name(const char* constant, const char* value)
+{
+    std::printf("%s %s\n", constant, value);
+}
 
 void set(const gameFiles::FrameSet& frames)
 {
@@ -28,7 +31,10 @@ void set(const gameFiles::FrameSet& frames)
     }
 }
 
-void generated(const std::string& path) { std::printf("generated %s\n", path.c_str()); }
+void generated(const std::string& path)
+{
+    std::printf("generated %s\n", path.c_str());
+}
 
 } // namespace
 

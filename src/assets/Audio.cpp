@@ -110,8 +110,9 @@ Mix_Music* loadMusic(MusicFile& file)
     if (file.fd < 0) {
         return nullptr;
     }
-    if (playableMp3(file) && (audioFrequency != file.frames.rate ||
-                              audioChannels != file.frames.channels || audioFormat != AUDIO_S16SYS)) {
+    if (playableMp3(file) &&
+        (audioFrequency != file.frames.rate || audioChannels != file.frames.channels ||
+         audioFormat != AUDIO_S16SYS)) {
         file.refusal = "the sound device does not run at its rate of " +
                        std::to_string(file.frames.rate) + " Hz";
     }

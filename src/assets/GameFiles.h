@@ -35,7 +35,8 @@ inline std::string frameFile(const FrameSet& set, int index)
 }
 
 // In the order the game loads them frame by frame.
-inline constexpr std::array<FrameSet, 5> frameSets = {playerSet, tankSet, jeepSet, jeepGunSet, explosionSet};
+inline constexpr std::array<FrameSet, 5> frameSets = {playerSet, tankSet, jeepSet, jeepGunSet,
+                                                      explosionSet};
 
 // The most frames any set has.
 constexpr int mostFrames()
@@ -65,7 +66,7 @@ inline constexpr const char* guardHouse = "gfx/map/guardHouse.png";
 
 // Every single picture outside the frame sets.
 inline constexpr std::array<const char*, 13> pictures = {
-    title, win, lose, steelPlate, tankBullet, jeepBullet, muzzleFlash,
+    title, win,  lose,        steelPlate,  tankBullet, jeepBullet, muzzleFlash,
     grass, road, largeCrater, smallCrater, barbedWire, guardHouse};
 
 // The font is a folder of three files; the font reads them by these names.
@@ -76,7 +77,10 @@ inline constexpr const char* fontDat = "font.dat";
 inline constexpr std::array<const char*, 3> fontFiles = {fontIni, fontRaw, fontDat};
 
 // One of the font's files as named from the game folder: "gfx/font/font.dat".
-inline std::string fontFile(const char* name) { return std::string(fontDirectory) + "/" + name; }
+inline std::string fontFile(const char* name)
+{
+    return std::string(fontDirectory) + "/" + name;
+}
 
 inline constexpr const char* shotSound = "snd/shot.wav";
 inline constexpr const char* explosionSound = "snd/explosion.wav";
@@ -85,6 +89,7 @@ inline constexpr const char* ownMusic = "snd/myMusic";
 inline constexpr const char* trackerMusic = "snd/oranges.xm";
 
 // The sound files soundgen writes (all but the player's own track).
-inline constexpr std::array<const char*, 3> generatedSounds = {shotSound, explosionSound, trackerMusic};
+inline constexpr std::array<const char*, 3> generatedSounds = {shotSound, explosionSound,
+                                                               trackerMusic};
 
 } // namespace gameFiles

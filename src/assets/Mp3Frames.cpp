@@ -20,7 +20,8 @@ constexpr std::uint64_t firstFrameSearch = 64 * 1024;
 // Kilobits a second by bitrate index 1 to 14; index 0 (free format) and 15
 // (invalid) have no entry.
 using BitrateRow = std::array<int, 14>;
-constexpr BitrateRow mpeg1Layer1 = {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448};
+constexpr BitrateRow mpeg1Layer1 = {32,  64,  96,  128, 160, 192, 224,
+                                    256, 288, 320, 352, 384, 416, 448};
 constexpr BitrateRow mpeg1Layer2 = {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
 constexpr BitrateRow mpeg1Layer3 = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
 constexpr BitrateRow mpeg2Layer1 = {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256};
@@ -42,7 +43,7 @@ bool decodeHeader(const unsigned char* bytes, FrameHeader& header)
     if (bytes[0] != 0xFF || (bytes[1] & 0xE0) != 0xE0) {
         return false;
     }
-    const int version = (bytes[1] >> 3) & 3; // 0: MPEG-2.5, 1: reserved, 2: MPEG-2, 3: MPEG-1
+    const int version = (bytes[1] >> 3) & 3;     // 0: MPEG-2.5, 1: reserved, 2: MPEG-2, 3: MPEG-1
     const int layer = 4 - ((bytes[1] >> 1) & 3); // 4: reserved
     const int bitrateIndex = bytes[2] >> 4;
     const int rateIndex = (bytes[2] >> 2) & 3;
@@ -51,7 +52,9 @@ bool decodeHeader(const unsigned char* bytes, FrameHeader& header)
         return false;
     }
     const bool mpeg1 = version == 3;
-    const BitrateRow& row = mpeg1 ? (layer == 1 ? mpeg1Layer1 : layer == 2 ? mpeg1Layer2 : mpeg1Layer3)
+    const BitrateRow& row = mpeg1 ? (layer == 1   ? mpeg1Layer1
+                                     : layer == 2 ? mpeg1Layer2
+                                                  : mpeg1Layer3)
                                   : (layer == 1 ? mpeg2Layer1 : mpeg2Layers23);
     const std::uint64_t bitrate = static_cast<std::uint64_t>(row[bitrateIndex - 1]) * 1000;
     header.rate = mpeg1Rates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
@@ -141,9 +144,11 @@ int SDLCALL viewRead(SDL_RWops* context, void* into, int size, int count)
     if (size <= 0 || count <= 0 || view->at >= view->size) {
         return 0;
     }
-    const std::uint64_t wanted = static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(count);
+    const std::uint64_t wanted =
+        static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(count);
     const std::uint64_t available = std::min(wanted, view->size - view->at) /
-                                    static_cast<std::uint64_t>(size) * static_cast<std::uint64_t>(size);
+                                    static_cast<std::uint64_t>(size) *
+                                    static_cast<std::uint64_t>(size);
     std::size_t done = 0;
     auto* bytes = static_cast<unsigned char*>(into);
     while (done < available) {
@@ -195,8 +200,8 @@ Mp3Kind findMp3Frames(int fd, Mp3Frames& frames)
     }
 
     // Read once: only the sync words in it are looked at more closely.
-    std::vector<unsigned char> window(
-        static_cast<std::size_t>(std::min(firstFrameSearch, fileSize - std::min(offset, fileSize))));
+    std::vector<unsigned char> window(static_cast<std::size_t>(
+        std::min(firstFrameSearch, fileSize - std::min(offset, fileSize))));
     if (window.size() < headerSize || !readAt(fd, window.data(), window.size(), offset)) {
         return Mp3Kind::unplayable;
     }

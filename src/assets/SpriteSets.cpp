@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-
 SDL_Surface* tankBulletImage;
 SDL_Surface* jeepBulletImage;
 SDL_Surface* muzzleFlashImage;

@@ -24,10 +24,11 @@ constexpr int placementMargin = enemyPlacementMargin;
 } // namespace
 
 Battle::Battle(SDL_Surface* screenSurface, const SDL_Rect& area)
-    : screen(screenSurface), viewArea(area)
+    : screen(screenSurface),
+      viewArea(area)
 {
-    battlefield = SDL_CreateRGBSurface(SDL_HWSURFACE, battlefieldWidth, battlefieldHeight, 16,
-                                       0, 0, 0, 0);
+    battlefield =
+        SDL_CreateRGBSurface(SDL_HWSURFACE, battlefieldWidth, battlefieldHeight, 16, 0, 0, 0, 0);
     font = std::make_unique<Font>(gameFiles::fontDirectory, 0.0f, 0.0f, 0.0f, 0.5f);
     player = std::make_unique<Vehicle>(battlefield, PlayerTank);
     for (int i = 0; i < enemySlots; ++i) {

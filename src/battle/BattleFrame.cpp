@@ -89,8 +89,8 @@ void Battle::resolveHits()
         if (tank.bullets->hits(enemy.rectangle()) > 0) {
             enemy.takeDamage(valuesOf(tank.kind).damage);
             enemy.explode();
-            score = static_cast<std::int32_t>(static_cast<std::uint32_t>(score) +
-                                              pointsForHit(enemy));
+            score =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(score) + pointsForHit(enemy));
         }
         if (enemy.bullets->hits(tank.rectangle()) > 0) {
             tank.takeDamage(valuesOf(enemy.kind).damage);

@@ -63,8 +63,8 @@ void Battle::preparePanel()
     }
     const bool fresh = panelBackground == nullptr;
     if (fresh) {
-        panelBackground =
-            SDL_CreateRGBSurface(SDL_HWSURFACE, panelWidth, plateHeight, panelCopyDepth, 0, 0, 0, 0);
+        panelBackground = SDL_CreateRGBSurface(SDL_HWSURFACE, panelWidth, plateHeight,
+                                               panelCopyDepth, 0, 0, 0, 0);
     }
     SDL_Rect area = panelArea();
     SDL_BlitSurface(screen, &area, panelBackground, nullptr);

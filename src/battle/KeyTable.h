@@ -32,14 +32,10 @@ struct KeyBinding {
 };
 
 inline constexpr KeyBinding battleKeys[] = {
-    {SDLK_ESCAPE, KeyAction::quit},
-    {SDLK_UP, KeyAction::forward},
-    {SDLK_DOWN, KeyAction::reverse},
-    {SDLK_RIGHT, KeyAction::turnRight},
-    {SDLK_LEFT, KeyAction::turnLeft},
-    {SDLK_s, KeyAction::screenshot},
-    {SDLK_PAUSE, KeyAction::pause},
-    {SDLK_SPACE, KeyAction::fire},
+    {SDLK_ESCAPE, KeyAction::quit},   {SDLK_UP, KeyAction::forward},
+    {SDLK_DOWN, KeyAction::reverse},  {SDLK_RIGHT, KeyAction::turnRight},
+    {SDLK_LEFT, KeyAction::turnLeft}, {SDLK_s, KeyAction::screenshot},
+    {SDLK_PAUSE, KeyAction::pause},   {SDLK_SPACE, KeyAction::fire},
 };
 
 // What a key does in a wave; none for a key the table does not hold.

@@ -104,8 +104,8 @@ int PadMapping::translate(const SDL_Event& event, PadMeaning meaning, SDL_Event*
         const struct {
             Control control;
             Uint8 bit;
-        } sides[] = {{up, SDL_HAT_UP}, {down, SDL_HAT_DOWN}, {left, SDL_HAT_LEFT},
-                     {right, SDL_HAT_RIGHT}};
+        } sides[] = {
+            {up, SDL_HAT_UP}, {down, SDL_HAT_DOWN}, {left, SDL_HAT_LEFT}, {right, SDL_HAT_RIGHT}};
         for (const auto& side : sides) {
             if ((value & side.bit) == 0) {
                 count = hold(side.control, hat, false, keys, count);

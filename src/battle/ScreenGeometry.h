@@ -46,8 +46,14 @@ inline constexpr int panelTopInset = 3;
 // rows it takes.
 inline constexpr int healthBarX = 170;
 inline constexpr int healthBarWidth = 200;
-constexpr int healthBarRise(int plate) { return static_cast<int>(plate * 0.5); }
-constexpr int healthBarHeight(int plate) { return static_cast<int>(plate * 0.25); }
+constexpr int healthBarRise(int plate)
+{
+    return static_cast<int>(plate * 0.5);
+}
+constexpr int healthBarHeight(int plate)
+{
+    return static_cast<int>(plate * 0.25);
+}
 
 // The rectangle the game fills, in the pixels of a plate `plate` rows high
 // (the plate lies along the screen's bottom edge).
@@ -59,6 +65,9 @@ constexpr Box healthBarOnPlate(int plate)
 // Where the score's digits start: this x, and, for a plate `plate` rows
 // high, this far above the screen's bottom.
 inline constexpr int scoreX = 650;
-constexpr int scoreRise(int plate) { return static_cast<int>(plate * 0.69); }
+constexpr int scoreRise(int plate)
+{
+    return static_cast<int>(plate * 0.69);
+}
 
 } // namespace screenGeometry

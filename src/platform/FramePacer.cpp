@@ -3,7 +3,8 @@
 #include "platform/Host.h"
 
 FramePacer::FramePacer(Clock::duration framePeriod)
-    : period(framePeriod), deadline(Clock::now() + framePeriod)
+    : period(framePeriod),
+      deadline(Clock::now() + framePeriod)
 {
 }
 

@@ -4,9 +4,17 @@ namespace {
 
 constexpr std::uint32_t bandWidth = 50000;
 constexpr const char* titles[] = {
-    "Second Lieutenant",  "First Lieutenant", "Captain",       "Major",
-    "Lieutenant Colonel", "Colonel",          "Brigadier General", "Major General",
-    "Lieutenant General", "General",          "General of the Army",
+    "Second Lieutenant",
+    "First Lieutenant",
+    "Captain",
+    "Major",
+    "Lieutenant Colonel",
+    "Colonel",
+    "Brigadier General",
+    "Major General",
+    "Lieutenant General",
+    "General",
+    "General of the Army",
 };
 constexpr std::uint32_t lastBand = sizeof titles / sizeof titles[0] - 1;
 

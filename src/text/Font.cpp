@@ -80,7 +80,8 @@ Font::Font(const char* directory, float red, float green, float blue, float alph
     // Bytes past the end of the file count as 255, as fgetc's EOF would.
     std::vector<std::uint8_t> coverage(pixelCount);
     const std::size_t read = std::fread(coverage.data(), 1, pixelCount, raw.get());
-    std::fill(coverage.begin() + static_cast<std::ptrdiff_t>(read), coverage.end(), std::uint8_t{255});
+    std::fill(coverage.begin() + static_cast<std::ptrdiff_t>(read), coverage.end(),
+              std::uint8_t{255});
     raw.reset();
 
     const std::uint8_t r = colourByte(red);
@@ -99,8 +100,8 @@ Font::Font(const char* directory, float red, float green, float blue, float alph
 #else
     const Uint32 masks[4] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
 #endif
-    const SurfacePtr wrapper(SDL_CreateRGBSurfaceFrom(
-        pixels.get(), size, size, 32, 4 * size, masks[0], masks[1], masks[2], masks[3]));
+    const SurfacePtr wrapper(SDL_CreateRGBSurfaceFrom(pixels.get(), size, size, 32, 4 * size,
+                                                      masks[0], masks[1], masks[2], masks[3]));
     if (wrapper) {
         sheet = SDL_DisplayFormatAlpha(wrapper.get());
     }

@@ -10,7 +10,8 @@
 #include <cassert>
 
 Vehicle::Vehicle(SDL_Surface* battlefieldSurface, VehicleKind vehicleKind)
-    : battlefield(battlefieldSurface), kind(vehicleKind)
+    : battlefield(battlefieldSurface),
+      kind(vehicleKind)
 {
     const KindValues& values = valuesOf(kind);
     SDL_Surface* const* set = framesOf(*values.frames);
@@ -228,7 +229,8 @@ void Vehicle::control(std::int32_t turn, std::int32_t throttle, bool fire)
     saveBackground();
 
     if (fire && fireCountdown <= 0) {
-        const SDL_Rect muzzle = playerMuzzlePoint(heading, static_cast<int>(x), static_cast<int>(y));
+        const SDL_Rect muzzle =
+            playerMuzzlePoint(heading, static_cast<int>(x), static_cast<int>(y));
         // Restarted before a slot is looked for, so a full pool still costs
         // the player a reload.
         fireCountdown = fireInterval;

@@ -12,7 +12,10 @@
 
 #include <png.h>
 
-std::string gfxPath(const std::string& name) { return testing_support::gameDir() + "/gfx/" + name; }
+std::string gfxPath(const std::string& name)
+{
+    return testing_support::gameDir() + "/gfx/" + name;
+}
 
 Picture readPicture(const std::string& path)
 {
@@ -45,7 +48,10 @@ Picture readPicture(const std::string& path)
     return picture;
 }
 
-bool isKey(const Pixel& p) { return p.r == 255 && p.g == 255 && p.b == 255; }
+bool isKey(const Pixel& p)
+{
+    return p.r == 255 && p.g == 255 && p.b == 255;
+}
 
 std::vector<std::string> frameNames(const std::string& set, int count)
 {
@@ -100,4 +106,7 @@ std::vector<std::uint8_t> readBytes(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-double luminance(const Pixel& p) { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; }
+double luminance(const Pixel& p)
+{
+    return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+}

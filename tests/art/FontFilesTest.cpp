@@ -104,7 +104,8 @@ TEST_F(FontFiles, EveryGlyphLiesWhereTheGameCopiesItAndIsAsWideAsItsInk)
 TEST_F(FontFiles, PrintableAsciiHasGlyphsAndControlCodesAreBlank)
 {
     for (int c = 33; c < 127; ++c) {
-        EXPECT_GT(dat[static_cast<size_t>(c)], 0) << "no glyph for '" << static_cast<char>(c) << "'";
+        EXPECT_GT(dat[static_cast<size_t>(c)], 0)
+            << "no glyph for '" << static_cast<char>(c) << "'";
     }
     for (int c = 0; c < 32; ++c) {
         EXPECT_EQ(dat[static_cast<size_t>(c)], 0) << "control code " << c;

@@ -45,8 +45,7 @@ protected:
 
 SDL_Surface* GroundContrast::ground = nullptr;
 
-template <std::size_t count>
-std::vector<SDL_Surface*> all(SDL_Surface* (&frames)[count])
+template <std::size_t count> std::vector<SDL_Surface*> all(SDL_Surface* (&frames)[count])
 {
     return std::vector<SDL_Surface*>(frames, frames + count);
 }
@@ -62,7 +61,8 @@ TEST_F(GroundContrast, ShellsShowOnEveryGroundAtLeastTwiceAsClearlyAsTheFirstOne
                           Case{"jeep round", jeepBulletImage, firstJeepRoundWorst}}) {
         const SpriteContrast measured = contrastOf(ground, {c.image});
         EXPECT_GE(measured.summedWorst, 2 * c.first)
-            << c.name << ": " << measured.summedWorst << " full-contrast pixels on the worst 5% of the field";
+            << c.name << ": " << measured.summedWorst
+            << " full-contrast pixels on the worst 5% of the field";
     }
 }
 
@@ -96,11 +96,12 @@ TEST_F(GroundContrast, EveryVehicleStandsOutFromTheGroundFarMoreThanTheGroundVar
         const char* name;
         std::vector<SDL_Surface*> frames;
     };
-    for (const Case& c : {Case{"player tank", all(playerFrames)}, Case{"enemy tank", all(tankFrames)},
-                          Case{"jeep", all(jeepFrames)}}) {
+    for (const Case& c : {Case{"player tank", all(playerFrames)},
+                          Case{"enemy tank", all(tankFrames)}, Case{"jeep", all(jeepFrames)}}) {
         const double perPixel = contrastOf(ground, c.frames, 3 * fieldSampleStep).perPixel;
-        EXPECT_GT(perPixel, 6 * busyness) << c.name << ": " << perPixel << " luma per pixel on ground whose "
-                                          << "pixels differ from their surroundings by " << busyness;
+        EXPECT_GT(perPixel, 6 * busyness)
+            << c.name << ": " << perPixel << " luma per pixel on ground whose "
+            << "pixels differ from their surroundings by " << busyness;
     }
 }
 

@@ -93,7 +93,8 @@ TEST(Pictures, PlateIsLightPlainMetalWhereTheScoreIsWritten)
     ASSERT_EQ(plate.width, plateWidth);
     ASSERT_EQ(plate.height, plateHeight);
     const int scoreRow = plate.height - screenGeometry::scoreRise(plate.height);
-    const Region score = measure(plate, screenGeometry::scoreX, scoreRow, plate.width - 1, scoreRow + 24);
+    const Region score =
+        measure(plate, screenGeometry::scoreX, scoreRow, plate.width - 1, scoreRow + 24);
     EXPECT_GT(score.mean, 120);
     EXPECT_LT(score.mean, 215);
     EXPECT_LT(score.saturation, 25);
@@ -127,7 +128,8 @@ TEST(Pictures, PlateLabelsStandOnOneBaseline)
         int x0;
         int x1;
     };
-    const Label labels[] = {{"armour", 0, barSlotLeft - 1}, {"name", barSlotRight + 2, 560}, {"score", 561, 643}};
+    const Label labels[] = {
+        {"armour", 0, barSlotLeft - 1}, {"name", barSlotRight + 2, 560}, {"score", 561, 643}};
     int baselines[3] = {-1, -1, -1};
     for (int i = 0; i < 3; ++i) {
         for (int y = 14; y < 50; ++y) {

@@ -20,7 +20,8 @@ namespace {
 // metal, its grain and its lit edges are all far brighter.
 bool inSlot(const Picture& plate, int x, int y)
 {
-    return x >= 0 && y >= 0 && x < plate.width && y < plate.height && luminance(plate.at(x, y)) < 60;
+    return x >= 0 && y >= 0 && x < plate.width && y < plate.height &&
+           luminance(plate.at(x, y)) < 60;
 }
 
 // How many slot pixels lie next to the bar from (x, y) onward in steps of
@@ -50,7 +51,8 @@ TEST(PlateSlot, TheHealthBarTheGameFillsLiesInTheSlotOnThePlate)
     for (int y = bar.y; y < bar.y + bar.height; ++y) {
         for (int x = bar.x; x < bar.x + bar.width; ++x) {
             if (!inSlot(plate, x, y) && ++outside <= 5) {
-                ADD_FAILURE() << "bar pixel (" << x << ", " << y << ") of the plate is not in the slot";
+                ADD_FAILURE() << "bar pixel (" << x << ", " << y
+                              << ") of the plate is not in the slot";
             }
         }
     }
@@ -65,8 +67,8 @@ TEST(PlateSlot, TheHealthBarTheGameFillsLiesInTheSlotOnThePlate)
     const int top = slotReach(plate, middleX, bar.y - 1, 0, -1);
     const int bottom = slotReach(plate, middleX, bar.y + bar.height, 0, 1);
     for (int margin : {left, right, top, bottom}) {
-        EXPECT_GE(margin, 2) << "left " << left << ", right " << right << ", top " << top << ", bottom "
-                             << bottom;
+        EXPECT_GE(margin, 2) << "left " << left << ", right " << right << ", top " << top
+                             << ", bottom " << bottom;
     }
     EXPECT_LE(std::abs(left - right), 1) << "the bar is off the middle of its slot";
     EXPECT_LE(std::abs(top - bottom), 1) << "the bar is off the middle of its slot";

@@ -43,7 +43,8 @@ protected:
     SDL_Surface* before = nullptr;
 };
 
-constexpr SDL_Rect wholeField = {0, 0, screenGeometry::width, screenGeometry::height - screenGeometry::panelStrip};
+constexpr SDL_Rect wholeField = {0, 0, screenGeometry::width,
+                                 screenGeometry::height - screenGeometry::panelStrip};
 
 TEST_F(SaveUnder, EveryExplosionFrameIsErasedByEveryKindOfVehicle)
 {
@@ -59,7 +60,8 @@ TEST_F(SaveUnder, EveryExplosionFrameIsErasedByEveryKindOfVehicle)
             wreck.explosionCountdown = count;
             wreck.draw();
             wreck.restoreBackground(wholeField);
-            EXPECT_TRUE(testing_support::samePixels(before, battlefield)) << "kind " << kind << " frame " << count;
+            EXPECT_TRUE(testing_support::samePixels(before, battlefield))
+                << "kind " << kind << " frame " << count;
             testing_support::fillPattern(battlefield);
         }
     }

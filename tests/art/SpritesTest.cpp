@@ -24,7 +24,10 @@ using testing_support::gamePath;
 using Point = MountPoint;
 
 // Clockwise angle from "up", in degrees, of a screen vector.
-double bearing(double dx, double dy) { return std::atan2(dx, -dy) * 180.0 / M_PI; }
+double bearing(double dx, double dy)
+{
+    return std::atan2(dx, -dy) * 180.0 / M_PI;
+}
 
 double angleBetween(double x, double y)
 {
@@ -74,10 +77,16 @@ struct CountedSet {
     int count;
 };
 
-constexpr CountedSet frameSets[] = {{gameFiles::playerSet, 16}, {gameFiles::tankSet, 8}, {gameFiles::jeepSet, 8},
-                                    {gameFiles::jeepGunSet, 8}, {gameFiles::explosionSet, 8}};
+constexpr CountedSet frameSets[] = {{gameFiles::playerSet, 16},
+                                    {gameFiles::tankSet, 8},
+                                    {gameFiles::jeepSet, 8},
+                                    {gameFiles::jeepGunSet, 8},
+                                    {gameFiles::explosionSet, 8}};
 
-Picture frame(const gameFiles::FrameSet& set, int i) { return readPicture(gamePath(gameFiles::frameFile(set, i))); }
+Picture frame(const gameFiles::FrameSet& set, int i)
+{
+    return readPicture(gamePath(gameFiles::frameFile(set, i)));
+}
 
 } // namespace
 
@@ -132,13 +141,15 @@ TEST(SpriteFrames, KeyedSpritesHaveNoNearWhiteFringeAndAreNotBlank)
         }
         EXPECT_EQ(fringe, 0) << name;
         EXPECT_GT(solid, 0) << name << " is blank";
-        EXPECT_GT(p.pixels.size() - static_cast<size_t>(solid), 0u) << name << " has no key colour at all";
+        EXPECT_GT(p.pixels.size() - static_cast<size_t>(solid), 0u)
+            << name << " has no key colour at all";
     }
 }
 
 TEST(SpriteFrames, VehiclesAreAbout40AndEnemiesStayWithin45)
 {
-    for (const gameFiles::FrameSet& s : {gameFiles::playerSet, gameFiles::tankSet, gameFiles::jeepSet}) {
+    for (const gameFiles::FrameSet& s :
+         {gameFiles::playerSet, gameFiles::tankSet, gameFiles::jeepSet}) {
         const Picture p = frame(s, 0);
         ASSERT_GT(p.width, 0) << s.directory;
         EXPECT_GE(p.width, 32) << s.directory;
@@ -157,7 +168,8 @@ TEST(SpriteFrames, ExplosionFitsInsideEveryVehicleFrame)
     // the vehicle's first frame in size.
     const Picture blast = frame(gameFiles::explosionSet, 0);
     ASSERT_GT(blast.width, 0);
-    for (const gameFiles::FrameSet& set : {gameFiles::playerSet, gameFiles::tankSet, gameFiles::jeepSet}) {
+    for (const gameFiles::FrameSet& set :
+         {gameFiles::playerSet, gameFiles::tankSet, gameFiles::jeepSet}) {
         const Picture vehicle = frame(set, 0);
         ASSERT_GT(vehicle.width, 0) << set.directory;
         EXPECT_LE(blast.width, vehicle.width) << set.directory;
@@ -210,7 +222,8 @@ TEST(SpriteFrames, JeepGunRingIsCentredOnEachMount)
         for (int y = m.y - 4; y < m.y + 4; ++y) {
             for (int x = m.x - 4; x < m.x + 4; ++x) {
                 const Pixel& p = jeep.at(x, y);
-                EXPECT_FALSE(isKey(p)) << "jeep " << k << " has no body at (" << x << ", " << y << ")";
+                EXPECT_FALSE(isKey(p))
+                    << "jeep " << k << " has no body at (" << x << ", " << y << ")";
                 const double r = std::hypot(x + 0.5 - m.x, y + 0.5 - m.y);
                 if (r < 1) {
                     socket = std::max(socket, luminance(p));
@@ -236,7 +249,8 @@ TEST(SpriteFrames, PlayerBarrelPointsExactlyAlongItsHeadingTowardsItsMuzzlePoint
         // A frame drawn a heading off (20 degrees or more) or turned the
         // wrong way round fails; pixel rounding alone stays under 2 degrees.
         EXPECT_LT(angleBetween(tipBearing, heading), 4.0) << "heading " << h;
-        EXPECT_GT(tip.reach, p.width * 0.4) << "heading " << h << ": the barrel should reach the frame's edge";
+        EXPECT_GT(tip.reach, p.width * 0.4)
+            << "heading " << h << ": the barrel should reach the frame's edge";
         double nearest = 1e9;
         int nearestHeading = -1;
         for (int j = 0; j < 16; ++j) {
@@ -248,7 +262,8 @@ TEST(SpriteFrames, PlayerBarrelPointsExactlyAlongItsHeadingTowardsItsMuzzlePoint
                 nearestHeading = j;
             }
         }
-        EXPECT_EQ(nearestHeading, h) << "the barrel of frame " << h << " aims at another heading's muzzle point";
+        EXPECT_EQ(nearestHeading, h)
+            << "the barrel of frame " << h << " aims at another heading's muzzle point";
     }
 }
 
@@ -273,7 +288,8 @@ TEST(SpriteFrames, JeepGunPointsAlongItsDirectionFromTheFrameMiddle)
         const Picture p = frame(gameFiles::jeepGunSet, d);
         ASSERT_GT(p.width, 0);
         const Tip tip = tipAlong(p, headingX[2 * d], headingY[2 * d]);
-        EXPECT_LT(angleBetween(bearing(tip.x - p.width / 2.0, tip.y - p.height / 2.0), d * 45.0), 8.0)
+        EXPECT_LT(angleBetween(bearing(tip.x - p.width / 2.0, tip.y - p.height / 2.0), d * 45.0),
+                  8.0)
             << "gun " << d;
         // The pivot is the frame's middle: the gun reaches as far as the
         // frame allows towards its direction and much less the other way.
@@ -301,7 +317,9 @@ TEST(SpriteFrames, ExplosionPlaysFromABrightFlashToALastWisp)
         brightness[static_cast<size_t>(i)] = sum / cover[static_cast<size_t>(i)];
     }
     for (int i = 1; i < 7; ++i) {
-        EXPECT_GT(brightness[7], brightness[static_cast<size_t>(i)]) << "frame " << i << " outshines the flash";
-        EXPECT_GT(cover[static_cast<size_t>(i) + 1], cover[1]) << "frame 1 should be the thinnest wisp";
+        EXPECT_GT(brightness[7], brightness[static_cast<size_t>(i)])
+            << "frame " << i << " outshines the flash";
+        EXPECT_GT(cover[static_cast<size_t>(i) + 1], cover[1])
+            << "frame 1 should be the thinnest wisp";
     }
 }

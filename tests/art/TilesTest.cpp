@@ -29,7 +29,8 @@ struct TileBounds {
 
 double difference(const Pixel& p, const Pixel& q)
 {
-    return (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a)) / 4.0;
+    return (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) + std::abs(p.a - q.a)) /
+           4.0;
 }
 
 // Mean difference across the join between the last column and the first,
@@ -107,14 +108,16 @@ TEST(Tiles, GrassIsOpaqueAndRoadCoversItsColumn)
     ASSERT_GT(road.width, 0);
     for (int y = 0; y < road.height; ++y) {
         for (int x = 8; x < road.width - 8; ++x) {
-            ASSERT_EQ(road.at(x, y).a, 255) << "grass shows through the road at (" << x << ", " << y << ")";
+            ASSERT_EQ(road.at(x, y).a, 255)
+                << "grass shows through the road at (" << x << ", " << y << ")";
         }
     }
 }
 
 TEST(Tiles, OverlaysLetTheGrassShowAroundThem)
 {
-    for (const char* name : {gameFiles::largeCrater, gameFiles::smallCrater, gameFiles::barbedWire, gameFiles::guardHouse}) {
+    for (const char* name : {gameFiles::largeCrater, gameFiles::smallCrater, gameFiles::barbedWire,
+                             gameFiles::guardHouse}) {
         const Picture p = readPicture(gamePath(name));
         ASSERT_GT(p.width, 0) << name;
         int clear = 0;
@@ -128,8 +131,12 @@ TEST(Tiles, OverlaysLetTheGrassShowAroundThem)
     }
     for (const char* name : {gameFiles::largeCrater, gameFiles::smallCrater}) {
         const Picture p = readPicture(gamePath(name));
-        for (const auto& [x, y] : {std::pair<int, int>{0, 0}, {p.width - 1, 0}, {0, p.height - 1}, {p.width - 1, p.height - 1}}) {
-            EXPECT_EQ(p.at(x, y).a, 0) << name << " corner (" << x << ", " << y << ") shows the tile's box";
+        for (const auto& [x, y] : {std::pair<int, int>{0, 0},
+                                   {p.width - 1, 0},
+                                   {0, p.height - 1},
+                                   {p.width - 1, p.height - 1}}) {
+            EXPECT_EQ(p.at(x, y).a, 0)
+                << name << " corner (" << x << ", " << y << ") shows the tile's box";
         }
     }
 }
@@ -188,7 +195,8 @@ TEST(Tiles, GroundKeepsToEarthAndGrassColours)
     constexpr double leastHue = 15;
     constexpr double mostHue = 160;
     constexpr double greyEnough = 0.12;
-    for (const char* name : {gameFiles::grass, gameFiles::road, gameFiles::largeCrater, gameFiles::smallCrater}) {
+    for (const char* name :
+         {gameFiles::grass, gameFiles::road, gameFiles::largeCrater, gameFiles::smallCrater}) {
         const Picture p = readPicture(gamePath(name));
         ASSERT_GT(p.width, 0) << name;
         int odd = 0;
@@ -209,6 +217,7 @@ TEST(Tiles, GroundKeepsToEarthAndGrassColours)
                 }
             }
         }
-        EXPECT_EQ(odd, 0) << name << ": pixels of a hue foreign to the ground, the first at " << first;
+        EXPECT_EQ(odd, 0) << name << ": pixels of a hue foreign to the ground, the first at "
+                          << first;
     }
 }

@@ -1,8 +1,8 @@
 #include "assets/Audio.h"
 
-#include "support/DataFiles.h"
-#include "support/ChildProcess.h"
 #include "assets/GameFiles.h"
+#include "support/ChildProcess.h"
+#include "support/DataFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -95,12 +95,17 @@ void openWithFiles(const OpenCase& openCase)
 const OpenCase openCases[] = {
     {"NoFiles", {}, "open 1, shot none, explosion none, music none, music volume 65"},
     {"Everything",
-     {gameFiles::shotSound, gameFiles::explosionSound, gameFiles::ownMusic, gameFiles::trackerMusic},
+     {gameFiles::shotSound, gameFiles::explosionSound, gameFiles::ownMusic,
+      gameFiles::trackerMusic},
      "open 1, shot volume 40, explosion volume 20, music wav, music volume 65"},
-    {"TrackerOnly", {gameFiles::trackerMusic}, "open 1, shot none, explosion none, music tracker, music volume 65"},
-    {"OwnMusicOnly", {gameFiles::ownMusic, gameFiles::shotSound},
+    {"TrackerOnly",
+     {gameFiles::trackerMusic},
+     "open 1, shot none, explosion none, music tracker, music volume 65"},
+    {"OwnMusicOnly",
+     {gameFiles::ownMusic, gameFiles::shotSound},
      "open 1, shot volume 40, explosion none, music wav, music volume 65"},
-    {"ExplosionOnly", {gameFiles::explosionSound},
+    {"ExplosionOnly",
+     {gameFiles::explosionSound},
      "open 1, shot none, explosion volume 20, music none, music volume 65"},
 };
 
@@ -242,11 +247,10 @@ void openWithoutDevice()
     const int opened = openAudio();
     startMusic();
     playSound(shotSound);
-    const std::string report = "open " + std::to_string(opened) + ", shot " +
-                               describeChunk(shotSound) + ", explosion " +
-                               describeChunk(explosionSound) + ", music " + describeMusic() +
-                               ", playing " + std::to_string(Mix_Playing(-1)) + " " +
-                               std::to_string(Mix_PlayingMusic());
+    const std::string report =
+        "open " + std::to_string(opened) + ", shot " + describeChunk(shotSound) + ", explosion " +
+        describeChunk(explosionSound) + ", music " + describeMusic() + ", playing " +
+        std::to_string(Mix_Playing(-1)) + " " + std::to_string(Mix_PlayingMusic());
     freeAudio();
     child_process::finishChild(report + ", standard output [" + output.text() + "]");
 }

@@ -1,7 +1,7 @@
 #include "assets/Images.h"
 
-#include "support/DataFiles.h"
 #include "support/ChildProcess.h"
+#include "support/DataFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "assets/SpriteSets.h"
 
-#include "support/DataFiles.h"
-#include "support/ChildProcess.h"
 #include "assets/GameFiles.h"
+#include "support/ChildProcess.h"
+#include "support/DataFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,8 +51,9 @@ void writeSpriteFiles(const testing_support::ScratchDir& dir)
     const std::vector<std::string> files = spriteFilesInOrder();
     for (std::size_t k = 0; k < files.size(); ++k) {
         const Rgb body = bodyColour(static_cast<int>(k));
-        SDL_Surface* picture = data_files::makeRgbPicture(
-            4, 2, static_cast<Uint8>(body.r), static_cast<Uint8>(body.g), static_cast<Uint8>(body.b));
+        SDL_Surface* picture =
+            data_files::makeRgbPicture(4, 2, static_cast<Uint8>(body.r), static_cast<Uint8>(body.g),
+                                       static_cast<Uint8>(body.b));
         data_files::setPixel(picture, 0, 0, 255, 255, 255);
         data_files::setPixel(picture, 1, 0, 255, 255, 254);
         data_files::savePicture(dir, files[k], picture);
@@ -89,13 +90,15 @@ int countLoaded(SDL_Surface* const* frames, int count)
 // Runs when the program ends: what had been loaded when the load gave up.
 void reportLoaded()
 {
-    std::fprintf(stderr, "loaded player %d, tank %d, jeep %d, gun %d, explosion %d, bullets %d %d %d\n",
+    std::fprintf(stderr,
+                 "loaded player %d, tank %d, jeep %d, gun %d, explosion %d, bullets %d %d %d\n",
                  countLoaded(playerFrames, gameFiles::playerSet.count),
                  countLoaded(tankFrames, gameFiles::tankSet.count),
                  countLoaded(jeepFrames, gameFiles::jeepSet.count),
                  countLoaded(jeepGunFrames, gameFiles::jeepGunSet.count),
-                 countLoaded(explosionFrames, gameFiles::explosionSet.count), tankBulletImage != nullptr ? 1 : 0,
-                 jeepBulletImage != nullptr ? 1 : 0, muzzleFlashImage != nullptr ? 1 : 0);
+                 countLoaded(explosionFrames, gameFiles::explosionSet.count),
+                 tankBulletImage != nullptr ? 1 : 0, jeepBulletImage != nullptr ? 1 : 0,
+                 muzzleFlashImage != nullptr ? 1 : 0);
 }
 
 struct MissingCase {
@@ -133,7 +136,9 @@ const MissingCase missingCases[] = {
      {frameFile(gameFiles::tankSet, 3), frameFile(gameFiles::playerSet, 3)},
      frameFile(gameFiles::playerSet, 3),
      "player 3, tank 3, jeep 3, gun 3, explosion 3, bullets 0 0 0"},
-    {"FirstPlayerFrame", {frameFile(gameFiles::playerSet, 0)}, frameFile(gameFiles::playerSet, 0),
+    {"FirstPlayerFrame",
+     {frameFile(gameFiles::playerSet, 0)},
+     frameFile(gameFiles::playerSet, 0),
      "player 0, tank 0, jeep 0, gun 0, explosion 0, bullets 0 0 0"},
     {"GunFrame0",
      {frameFile(gameFiles::jeepGunSet, 0), frameFile(gameFiles::explosionSet, 0)},
@@ -143,19 +148,25 @@ const MissingCase missingCases[] = {
      {frameFile(gameFiles::explosionSet, 7), frameFile(gameFiles::playerSet, 8)},
      frameFile(gameFiles::explosionSet, 7),
      "player 8, tank 8, jeep 8, gun 8, explosion 7, bullets 0 0 0"},
-    {"PlayerFrame8AfterTheEnemySets", {frameFile(gameFiles::playerSet, 8)}, frameFile(gameFiles::playerSet, 8),
+    {"PlayerFrame8AfterTheEnemySets",
+     {frameFile(gameFiles::playerSet, 8)},
+     frameFile(gameFiles::playerSet, 8),
      "player 8, tank 8, jeep 8, gun 8, explosion 8, bullets 0 0 0"},
     {"LastPlayerFrame",
      {frameFile(gameFiles::playerSet, 15), gameFiles::tankBullet},
      frameFile(gameFiles::playerSet, 15),
      "player 15, tank 8, jeep 8, gun 8, explosion 8, bullets 0 0 0"},
-    {"TankBullet", {gameFiles::tankBullet}, gameFiles::tankBullet,
+    {"TankBullet",
+     {gameFiles::tankBullet},
+     gameFiles::tankBullet,
      "player 16, tank 8, jeep 8, gun 8, explosion 8, bullets 0 0 0"},
     {"JeepBulletBeforeMuzzleFlash",
      {gameFiles::muzzleFlash, gameFiles::jeepBullet},
      gameFiles::jeepBullet,
      "player 16, tank 8, jeep 8, gun 8, explosion 8, bullets 1 0 0"},
-    {"MuzzleFlash", {gameFiles::muzzleFlash}, gameFiles::muzzleFlash,
+    {"MuzzleFlash",
+     {gameFiles::muzzleFlash},
+     gameFiles::muzzleFlash,
      "player 16, tank 8, jeep 8, gun 8, explosion 8, bullets 1 1 0"},
 };
 

@@ -82,9 +82,8 @@ void writeBattleData(const ScratchDir& dir)
 
 SurfacePtr makePlate(SDL_Surface* screen, int rows)
 {
-    SurfacePtr plate(SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, rows, 32,
-                                          screen->format->Rmask, screen->format->Gmask,
-                                          screen->format->Bmask, 0));
+    SurfacePtr plate(SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, rows, 32, screen->format->Rmask,
+                                          screen->format->Gmask, screen->format->Bmask, 0));
     testing_support::fillPattern(plate.get());
     return plate;
 }
@@ -144,8 +143,8 @@ SurfacePtr inFormatOf(SDL_Surface* surface, SDL_Surface* formatSource)
     if (a == nullptr || b == nullptr) {
         return ::testing::AssertionFailure() << "missing surface";
     }
-    if (area.x < 0 || area.y < 0 || area.x + area.w > a->w || area.y + area.h > a->h ||
-        bx < 0 || by < 0 || bx + area.w > b->w || by + area.h > b->h) {
+    if (area.x < 0 || area.y < 0 || area.x + area.w > a->w || area.y + area.h > a->h || bx < 0 ||
+        by < 0 || bx + area.w > b->w || by + area.h > b->h) {
         return ::testing::AssertionFailure() << "area outside a surface";
     }
     const SurfacePtr ca = toRgb32(a);
@@ -156,10 +155,10 @@ SurfacePtr inFormatOf(SDL_Surface* surface, SDL_Surface* formatSource)
     Uint32 firstA = 0;
     Uint32 firstB = 0;
     for (int y = 0; y < area.h; ++y) {
-        const auto* rowA = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(ca->pixels) + (area.y + y) * ca->pitch);
-        const auto* rowB = reinterpret_cast<const Uint32*>(
-            static_cast<const Uint8*>(cb->pixels) + (by + y) * cb->pitch);
+        const auto* rowA = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(ca->pixels) +
+                                                           (area.y + y) * ca->pitch);
+        const auto* rowB = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(cb->pixels) +
+                                                           (by + y) * cb->pitch);
         for (int x = 0; x < area.w; ++x) {
             const Uint32 pa = rowA[area.x + x] & 0xFFFFFFu;
             const Uint32 pb = rowB[bx + x] & 0xFFFFFFu;

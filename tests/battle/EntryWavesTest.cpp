@@ -2,13 +2,13 @@
 // presented screens watched through the flip hook. Enemies are destroyed
 // between frames (in the hook) to move the battle along.
 
-#include "battle/BattleFixture.h"
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
+#include "battle/BattleFixture.h"
 #include "battle/FlipHook.h"
 
-#include "shell/Entry.h"
 #include "platform/FramePacer.h"
+#include "shell/Entry.h"
 #include "shell/RankTitle.h"
 #include "support/DataFiles.h"
 #include "text/Font.h"
@@ -27,8 +27,8 @@ bool allOneColour(SDL_Surface* surface, Uint32 rgb)
 {
     const SurfacePtr plain = toRgb32(surface);
     for (int y = 0; y < plain->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(plain->pixels) + y * plain->pitch);
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(plain->pixels) +
+                                                          y * plain->pitch);
         for (int x = 0; x < plain->w; ++x) {
             if ((row[x] & 0xFFFFFFu) != rgb) {
                 return false;
@@ -119,8 +119,8 @@ protected:
         EXPECT_TRUE(sameColoursIn(shown, rectAt(0, 540, 800, 3), plate.get(), 0, 0));
         EXPECT_TRUE(sameColoursIn(shown, rectAt(0, 540, 170, 60), plate.get(), 0, 0));
         const SurfacePtr kept = inFormatOf(plate.get(), battle->panelBackground);
-        EXPECT_TRUE(sameColoursIn(kept.get(), rectAt(600, 3, 200, 57), battle->panelBackground,
-                                  0, 0))
+        EXPECT_TRUE(
+            sameColoursIn(kept.get(), rectAt(600, 3, 200, 57), battle->panelBackground, 0, 0))
             << "the panel copied something other than the plate";
         EXPECT_EQ(testing_support::pixelAt(shown, 369, 577), (Rgb{50, 0, 255}));
     }
@@ -168,9 +168,8 @@ TEST_F(EntryTest, FiveWavesOfGrowingSizeEndInVictory)
     EXPECT_FALSE(run());
 
     const std::vector<Presented> expected = {
-        {10, false}, {10, false}, {15, true}, {15, false}, {15, false}, {20, true},
-        {20, false}, {20, false}, {25, true}, {25, false}, {25, false}, {30, true},
-        {30, false}, {30, false}};
+        {10, false}, {10, false}, {15, true},  {15, false}, {15, false}, {20, true},  {20, false},
+        {20, false}, {25, true},  {25, false}, {25, false}, {30, true},  {30, false}, {30, false}};
     EXPECT_EQ(presented, expected);
     EXPECT_EQ(enemyCount, 30);
     EXPECT_EQ(battle->enemiesLeft(), 0);
@@ -231,8 +230,7 @@ void PrintTo(const QuitCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class EntryQuitTest : public EntryTest, public ::testing::WithParamInterface<QuitCase> {
-};
+class EntryQuitTest : public EntryTest, public ::testing::WithParamInterface<QuitCase> {};
 
 TEST_P(EntryQuitTest, QuitEndsTheWaveLoopWithoutPresentingThatFrame)
 {
@@ -277,8 +275,7 @@ void PrintTo(const ClosingCase& c, std::ostream* out)
     *out << "score " << c.score << ", key " << c.firstKey;
 }
 
-class ClosingTest : public EntryTest, public ::testing::WithParamInterface<ClosingCase> {
-};
+class ClosingTest : public EntryTest, public ::testing::WithParamInterface<ClosingCase> {};
 
 TEST_P(ClosingTest, ScoreRankAndPromptAreCentredAtTheirRows)
 {
@@ -292,7 +289,8 @@ TEST_P(ClosingTest, ScoreRankAndPromptAreCentredAtTheirRows)
     char line[64];
     std::snprintf(line, sizeof line, "Your Score:  %d", c.score);
     const std::string scoreLine = line;
-    std::snprintf(line, sizeof line, "Your Rank:  %s", rankTitle(static_cast<std::uint32_t>(c.score)));
+    std::snprintf(line, sizeof line, "Your Rank:  %s",
+                  rankTitle(static_cast<std::uint32_t>(c.score)));
     const std::string rankLine = line;
     const std::pair<std::string, int> lines[] = {
         {scoreLine, 100}, {rankLine, 200}, {"Press Any Key To Quit", 550}};
@@ -302,9 +300,8 @@ TEST_P(ClosingTest, ScoreRankAndPromptAreCentredAtTheirRows)
     }
 
     SurfacePtr atFlip;
-    flip_hook::listen([&atFlip](SDL_Surface* shown) {
-        atFlip.reset(testing_support::copySurface(shown));
-    });
+    flip_hook::listen(
+        [&atFlip](SDL_Surface* shown) { atFlip.reset(testing_support::copySurface(shown)); });
     pushKey(c.firstKey, true);
     showClosing(screen, titleFont, *battle, true);
     EXPECT_EQ(flip_hook::count(), 1) << "after a quit only the texts are presented";
@@ -315,8 +312,7 @@ TEST_P(ClosingTest, ScoreRankAndPromptAreCentredAtTheirRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Closing, ClosingTest,
-                         ::testing::Values(ClosingCase{123456, SDLK_a},
-                                           ClosingCase{0, SDLK_SPACE},
+                         ::testing::Values(ClosingCase{123456, SDLK_a}, ClosingCase{0, SDLK_SPACE},
                                            // The first event read ends the wait, Escape too.
                                            ClosingCase{500001, SDLK_ESCAPE}),
                          [](const ::testing::TestParamInfo<ClosingCase>& info) {

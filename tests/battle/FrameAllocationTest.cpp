@@ -23,7 +23,10 @@ namespace {
 // than the benchmark's: a turn of 25 frames in every 60.
 constexpr scripted_player::Arcs arcs{60, 20, 45};
 
-void script(int frameInWave) { scripted_player::play(arcs, frameInWave); }
+void script(int frameInWave)
+{
+    scripted_player::play(arcs, frameInWave);
+}
 
 class FrameAllocationTest : public BattleTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -84,9 +87,8 @@ TEST_P(FrameAllocationTest, NoFrameOfAWaveAllocates)
         allocation_counter::start();
         battle->step();
         allocation_counter::stop();
-        ASSERT_EQ(allocation_counter::count(), 0)
-            << "frame " << frameInWave << " of wave " << wavesStarted << " (" << size
-            << " enemies)";
+        ASSERT_EQ(allocation_counter::count(), 0) << "frame " << frameInWave << " of wave "
+                                                  << wavesStarted << " (" << size << " enemies)";
         for (int i = 0; i < enemyCount; ++i) {
             // A hit starts the overlay at 10 and the same frame's draw counts it down.
             explosions += battle->enemies[i]->explosionCountdown == 9 ? 1 : 0;

@@ -57,8 +57,7 @@ void PrintTo(const FollowCase& c, std::ostream* out)
     *out << "player (" << c.playerX << ", " << c.playerY << ")";
 }
 
-class FollowTest : public BattleTest, public ::testing::WithParamInterface<FollowCase> {
-};
+class FollowTest : public BattleTest, public ::testing::WithParamInterface<FollowCase> {};
 
 TEST_P(FollowTest, ViewCentresOnThePlayerAndTheScreenShowsIt)
 {

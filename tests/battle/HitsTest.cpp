@@ -73,8 +73,7 @@ void PrintTo(const PointsCase& c, std::ostream* out)
     *out << "t " << c.seconds << (c.slot == jeepSlot ? " jeep " : " tank ") << c.points;
 }
 
-class PointsTest : public HitsTest, public ::testing::WithParamInterface<PointsCase> {
-};
+class PointsTest : public HitsTest, public ::testing::WithParamInterface<PointsCase> {};
 
 TEST_P(PointsTest, HitScoresByTheSecondsIntoTheWave)
 {
@@ -133,8 +132,7 @@ void PrintTo(const EnemyFireCase& c, std::ostream* out)
     *out << "slot " << c.slot << ", damage " << c.damage;
 }
 
-class EnemyFireTest : public HitsTest, public ::testing::WithParamInterface<EnemyFireCase> {
-};
+class EnemyFireTest : public HitsTest, public ::testing::WithParamInterface<EnemyFireCase> {};
 
 TEST_P(EnemyFireTest, EnemyBulletsCostThePlayerTheEnemysDamageOncePerFrame)
 {
@@ -157,7 +155,8 @@ TEST_P(EnemyFireTest, EnemyBulletsCostThePlayerTheEnemysDamageOncePerFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fire, EnemyFireTest,
-                         ::testing::Values(EnemyFireCase{tankSlot, 10}, EnemyFireCase{jeepSlot, 1}));
+                         ::testing::Values(EnemyFireCase{tankSlot, 10},
+                                           EnemyFireCase{jeepSlot, 1}));
 
 struct ContactCase {
     const char* name;
@@ -173,8 +172,7 @@ void PrintTo(const ContactCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ContactTest : public HitsTest, public ::testing::WithParamInterface<ContactCase> {
-};
+class ContactTest : public HitsTest, public ::testing::WithParamInterface<ContactCase> {};
 
 TEST_P(ContactTest, ContactCostsBothAndScoresNothing)
 {

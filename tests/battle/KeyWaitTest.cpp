@@ -2,8 +2,8 @@
 
 #include "assets/Audio.h"
 #include "assets/GameFiles.h"
-#include "support/DataFiles.h"
 #include "support/ChildProcess.h"
+#include "support/DataFiles.h"
 #include "support/Events.h"
 #include "support/TestSupport.h"
 
@@ -68,49 +68,76 @@ SDL_Event padButton(Uint8 button)
 }
 
 const WaitCase waitCases[] = {
-    {"KeyAlreadyHeldReturnsAtOnce", keyEvent(SDL_KEYDOWN, SDLK_a),
-     {keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}, 0, "returned holding type 2 key 97, queue [2:27]"},
+    {"KeyAlreadyHeldReturnsAtOnce",
+     keyEvent(SDL_KEYDOWN, SDLK_a),
+     {keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)},
+     0,
+     "returned holding type 2 key 97, queue [2:27]"},
     // The title's first poll may leave Escape in the record: it starts the game.
-    {"EscapeAlreadyHeldReturnsAtOnce", keyEvent(SDL_KEYDOWN, SDLK_ESCAPE),
-     {plainEvent(SDL_QUIT)}, 0, "returned holding type 2 key 27, queue [12]"},
+    {"EscapeAlreadyHeldReturnsAtOnce",
+     keyEvent(SDL_KEYDOWN, SDLK_ESCAPE),
+     {plainEvent(SDL_QUIT)},
+     0,
+     "returned holding type 2 key 27, queue [12]"},
     {"EscapeReadByTheWaitEndsTheProgram", noEvent, {keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}, 1, ""},
     {"QuitReadByTheWaitEndsTheProgram", noEvent, {plainEvent(SDL_QUIT)}, 1, ""},
-    {"QuitAfterOtherEventsEndsTheProgram", noEvent,
+    {"QuitAfterOtherEventsEndsTheProgram",
+     noEvent,
      {events::mouseMotion(), keyEvent(SDL_KEYUP, SDLK_q), plainEvent(SDL_QUIT),
       keyEvent(SDL_KEYDOWN, SDLK_a)},
-     1, ""},
-    {"OtherKeyReturnsAndLeavesTheRest", noEvent,
-     {keyEvent(SDL_KEYDOWN, SDLK_b), keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}, 0,
+     1,
+     ""},
+    {"OtherKeyReturnsAndLeavesTheRest",
+     noEvent,
+     {keyEvent(SDL_KEYDOWN, SDLK_b), keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)},
+     0,
      "returned holding type 2 key 98, queue [2:27]"},
     // Only a press counts: releasing Escape neither ends the program nor the wait.
-    {"ReleasesAndMotionAreSkipped", noEvent,
+    {"ReleasesAndMotionAreSkipped",
+     noEvent,
      {keyEvent(SDL_KEYUP, SDLK_ESCAPE), events::mouseMotion(), keyEvent(SDL_KEYUP, SDLK_c),
       keyEvent(SDL_KEYDOWN, SDLK_d)},
-     0, "returned holding type 2 key 100, queue []"},
-    {"ReleaseHeldOnEntryIsNotAPress", keyEvent(SDL_KEYUP, SDLK_a),
-     {keyEvent(SDL_KEYDOWN, SDLK_e)}, 0, "returned holding type 2 key 101, queue []"},
+     0,
+     "returned holding type 2 key 100, queue []"},
+    {"ReleaseHeldOnEntryIsNotAPress",
+     keyEvent(SDL_KEYUP, SDLK_a),
+     {keyEvent(SDL_KEYDOWN, SDLK_e)},
+     0,
+     "returned holding type 2 key 101, queue []"},
     // The first poll's event is not examined by the wait: a quit left there
     // is lost and the next press still ends the wait.
-    {"QuitHeldOnEntryIsNotReadAgain", plainEvent(SDL_QUIT), {keyEvent(SDL_KEYDOWN, SDLK_f)}, 0,
+    {"QuitHeldOnEntryIsNotReadAgain",
+     plainEvent(SDL_QUIT),
+     {keyEvent(SDL_KEYDOWN, SDLK_f)},
+     0,
      "returned holding type 2 key 102, queue []"},
-    {"MusicWakeUpIsNeitherKeyNorExit", noEvent,
+    {"MusicWakeUpIsNeitherKeyNorExit",
+     noEvent,
      {plainEvent(musicFinishedEvent), plainEvent(musicFinishedEvent),
       keyEvent(SDL_KEYDOWN, SDLK_g)},
-     0, "returned holding type 2 key 103, queue []"},
-    {"MusicWakeUpThenEscapeStillEnds", noEvent,
-     {plainEvent(musicFinishedEvent), keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}, 1, ""},
+     0,
+     "returned holding type 2 key 103, queue []"},
+    {"MusicWakeUpThenEscapeStillEnds",
+     noEvent,
+     {plainEvent(musicFinishedEvent), keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)},
+     1,
+     ""},
     // The keys around the game are no key of the screens: F11 on the title
     // gives full screen, not the battle.
-    {"FullScreenAndVolumeKeysAreNoKeyPress", noEvent,
+    {"FullScreenAndVolumeKeysAreNoKeyPress",
+     noEvent,
      {keyEvent(SDL_KEYDOWN, SDLK_F11), keyEvent(SDL_KEYUP, SDLK_F11),
       keyEvent(SDL_KEYDOWN, SDLK_LALT), withAlt(keyEvent(SDL_KEYDOWN, SDLK_RETURN)),
       withAlt(keyEvent(SDL_KEYUP, SDLK_RETURN)), keyEvent(SDL_KEYUP, SDLK_LALT),
       keyEvent(SDL_KEYDOWN, SDLK_m), keyEvent(SDL_KEYDOWN, SDLK_MINUS),
       keyEvent(SDL_KEYDOWN, SDLK_KP_PLUS), keyEvent(SDL_KEYDOWN, SDLK_h)},
-     0, "returned holding type 2 key 104, queue []"},
+     0,
+     "returned holding type 2 key 104, queue []"},
     // On the screens every pad button is any key, Back too (no Escape).
-    {"PadButtonIsAnyKey", noEvent,
-     {padButton(4), keyEvent(SDL_KEYDOWN, SDLK_i)}, 0,
+    {"PadButtonIsAnyKey",
+     noEvent,
+     {padButton(4), keyEvent(SDL_KEYDOWN, SDLK_i)},
+     0,
      "returned holding type 2 key 13, queue [2:105]"},
 };
 
@@ -176,10 +203,10 @@ void runWaitWhileMusicEnds(bool endsDuringWait)
     if (player.joinable()) {
         player.join();
     }
-    child_process::finishChild(
-        "music " + std::to_string(Mix_PlayingMusic()) +
-        (Mix_FadingMusic() == MIX_FADING_IN ? " fading in" : "") + ", holding " +
-        events::describe(record) + ", queue " + events::takeQueue());
+    child_process::finishChild("music " + std::to_string(Mix_PlayingMusic()) +
+                               (Mix_FadingMusic() == MIX_FADING_IN ? " fading in" : "") +
+                               ", holding " + events::describe(record) + ", queue " +
+                               events::takeQueue());
 }
 
 TEST(KeyWaitMusic, RestartsMusicThatEndedBeforeTheWait)

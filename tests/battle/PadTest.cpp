@@ -174,8 +174,8 @@ TEST_P(PadTest, EachControlIsItsKeys)
                                : virtualPadButton(control.name, control.value),
                   0)
             << control.name;
-        EXPECT_EQ(readKeys(), keys) << "step " << step << ": " << control.name << " "
-                                    << control.value;
+        EXPECT_EQ(readKeys(), keys)
+            << "step " << step << ": " << control.name << " " << control.value;
     }
     setPadMeaning(PadMeaning::screens);
 }

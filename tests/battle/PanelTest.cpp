@@ -75,8 +75,7 @@ void PrintTo(const BarCase& c, std::ostream* out)
     *out << "health " << c.health;
 }
 
-class HealthBarTest : public PanelTest, public ::testing::WithParamInterface<BarCase> {
-};
+class HealthBarTest : public PanelTest, public ::testing::WithParamInterface<BarCase> {};
 
 TEST_P(HealthBarTest, BarTurnsRedFromTheLeftTwoPixelsPerPoint)
 {
@@ -91,8 +90,8 @@ TEST_P(HealthBarTest, BarTurnsRedFromTheLeftTwoPixelsPerPoint)
             const Rgb expected = x < barLeft + c.redPixels ? red : blue;
             if (!(testing_support::pixelAt(screen, x, y) == expected)) {
                 ++wrong;
-                ADD_FAILURE_AT(__FILE__, __LINE__)
-                    << "(" << x << ", " << y << ") should be " << (x < barLeft + c.redPixels ? "red" : "blue");
+                ADD_FAILURE_AT(__FILE__, __LINE__) << "(" << x << ", " << y << ") should be "
+                                                   << (x < barLeft + c.redPixels ? "red" : "blue");
                 if (wrong > 5) {
                     return;
                 }
@@ -197,7 +196,8 @@ TEST_F(PanelTest, NewWaveCopiesWhatTheScreenShowsThen)
     battle->score = 0;
     battle->drawPanel();
     EXPECT_TRUE(panelShows("0"));
-    EXPECT_EQ(testing_support::pixelAt(screen, 799, 599).g, testing_support::pixelAt(screen, 600, 543).g);
+    EXPECT_EQ(testing_support::pixelAt(screen, 799, 599).g,
+              testing_support::pixelAt(screen, 600, 543).g);
     EXPECT_GT(testing_support::pixelAt(screen, 799, 599).g, 250);
 }
 

@@ -216,8 +216,7 @@ const PadCase padCases[] = {
      {{key(SDLK_UP, true), ""}, {events::mouseMotion(), ""}}},
 };
 
-class PadMappingTest : public ::testing::TestWithParam<PadCase> {
-};
+class PadMappingTest : public ::testing::TestWithParam<PadCase> {};
 
 TEST_P(PadMappingTest, StandsForTheKeys)
 {
@@ -296,58 +295,102 @@ void PrintTo(const PollCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class PollTest : public PlayerInputTest, public ::testing::WithParamInterface<PollCase> {
-};
+class PollTest : public PlayerInputTest, public ::testing::WithParamInterface<PollCase> {};
 
 const PollCase pollCases[] = {
     {"ComfortKeysAreNeverPassedOn",
      {key(SDLK_F11, true), key(SDLK_F11, false), key(SDLK_m, true), key(SDLK_m, false),
       key(SDLK_m, true), key(SDLK_m, false), key(SDLK_a, true)},
-     "+97", 1, 0, false},
+     "+97",
+     1,
+     0,
+     false},
     {"MinusAndPlusOnBothKeyboards",
      {key(SDLK_MINUS, true), key(SDLK_MINUS, false), key(SDLK_KP_MINUS, true),
       key(SDLK_KP_MINUS, false), key(SDLK_KP_MINUS, true), key(SDLK_EQUALS, true),
       key(SDLK_PLUS, false), key(SDLK_KP_PLUS, true), key(SDLK_b, true)},
-     "+98", 0, -1, false},
+     "+98",
+     0,
+     -1,
+     false},
     {"AltEnterTogglesAndNeitherKeyIsPassedOn",
-     {key(SDLK_LALT, true), key(SDLK_RETURN, true, KMOD_LALT),
-      key(SDLK_RETURN, false, KMOD_LALT), key(SDLK_LALT, false), key(SDLK_c, true)},
-     "+99", 1, 0, false},
+     {key(SDLK_LALT, true), key(SDLK_RETURN, true, KMOD_LALT), key(SDLK_RETURN, false, KMOD_LALT),
+      key(SDLK_LALT, false), key(SDLK_c, true)},
+     "+99",
+     1,
+     0,
+     false},
     {"KeypadEnterWithAltToo",
      {key(SDLK_RALT, true), key(SDLK_KP_ENTER, true, KMOD_RALT),
       key(SDLK_KP_ENTER, false, KMOD_RALT), key(SDLK_RALT, false)},
-     "", 1, 0, false},
+     "",
+     1,
+     0,
+     false},
     {"AltAloneIsPassedOnWithItsRelease",
-     {key(SDLK_LALT, true), key(SDLK_LALT, false)}, "+LAlt -LAlt", 0, 0, false},
+     {key(SDLK_LALT, true), key(SDLK_LALT, false)},
+     "+LAlt -LAlt",
+     0,
+     0,
+     false},
     {"AltBeforeAnotherKeyIsPassedOnFirst",
      {key(SDLK_LALT, true), key(SDLK_TAB, true, KMOD_LALT), key(SDLK_TAB, false)},
-     "+LAlt +9 -9", 0, 0, false},
+     "+LAlt +9 -9",
+     0,
+     0,
+     false},
     {"AltTypedWithAComfortKeyVanishesToo",
      {key(SDLK_LALT, true), key(SDLK_m, true, KMOD_LALT), key(SDLK_m, false),
       key(SDLK_LALT, false)},
-     "", 0, 0, true},
+     "",
+     0,
+     0,
+     true},
     {"ShiftTypedWithPlusVanishes",
      {key(SDLK_KP_MINUS, true), key(SDLK_KP_MINUS, true), key(SDLK_LSHIFT, true),
       key(SDLK_EQUALS, true, KMOD_LSHIFT), key(SDLK_EQUALS, false, KMOD_LSHIFT),
       key(SDLK_LSHIFT, false)},
-     "", 0, -1, false},
+     "",
+     0,
+     -1,
+     false},
     {"ShiftBeforeALetterIsPassedOnFirst",
      {key(SDLK_RSHIFT, true), key(SDLK_a, true, KMOD_RSHIFT), key(SDLK_RSHIFT, false)},
-     "+303 +97 -303", 0, 0, false},
+     "+303 +97 -303",
+     0,
+     0,
+     false},
     {"ShiftThenEnterIsNoFullScreen",
-     {key(SDLK_LSHIFT, true), key(SDLK_RETURN, true, KMOD_LSHIFT)}, "+304 +Return", 0, 0,
+     {key(SDLK_LSHIFT, true), key(SDLK_RETURN, true, KMOD_LSHIFT)},
+     "+304 +Return",
+     0,
+     0,
      false},
     {"EnterWithoutAltIsAKey",
-     {key(SDLK_RETURN, true), key(SDLK_RETURN, false)}, "+Return -Return", 0, 0, false},
+     {key(SDLK_RETURN, true), key(SDLK_RETURN, false)},
+     "+Return -Return",
+     0,
+     0,
+     false},
     {"PadEventsComeAsKeysOneAtATime",
      {padAxis(leftStickX, -30000), padAxis(leftStickX, 30000), padAxis(leftStickX, 2000),
       padButton(buttonA, true)},
-     "+Left -Left +Right -Right +Space", 0, 0, false},
+     "+Left -Left +Right -Right +Space",
+     0,
+     0,
+     false},
     {"PadEventsThatStandForNothingAreSkipped",
-     {padAxis(leftStickY, 1000), padAxis(3, 32767), key(SDLK_d, true)}, "+100", 0, 0, false},
+     {padAxis(leftStickY, 1000), padAxis(3, 32767), key(SDLK_d, true)},
+     "+100",
+     0,
+     0,
+     false},
     {"OtherEventsPassUnchanged",
      {events::mouseMotion(), events::plainEvent(SDL_ACTIVEEVENT), events::plainEvent(SDL_QUIT)},
-     "type 4 type 1 type 12", 0, 0, false},
+     "type 4 type 1 type 12",
+     0,
+     0,
+     false},
 };
 
 TEST_P(PollTest, PassesOnWhatTheGameUnderstands)
@@ -439,7 +482,8 @@ TEST_F(PadInWaveTest, StartPausesAndAResumesFiring)
     push(padButton(buttonStart, false));
     push(padButton(buttonA, true));
     ASSERT_EQ(battle->step(), 1);
-    EXPECT_TRUE(battle->fire) << "A, the space of the pad, did not start firing as it ended the pause";
+    EXPECT_TRUE(battle->fire)
+        << "A, the space of the pad, did not start firing as it ended the pause";
     SDL_Event left;
     EXPECT_FALSE(nextEvent(left));
 }

@@ -23,8 +23,14 @@ struct Input {
 };
 
 constexpr Input nothing{Input::none, SDLK_UNKNOWN};
-constexpr Input down(SDLKey key) { return Input{Input::press, key}; }
-constexpr Input up(SDLKey key) { return Input{Input::release, key}; }
+constexpr Input down(SDLKey key)
+{
+    return Input{Input::press, key};
+}
+constexpr Input up(SDLKey key)
+{
+    return Input{Input::release, key};
+}
 constexpr Input mouseMotion{Input::other, SDLK_UNKNOWN};
 
 void push(const Input& input)
@@ -69,8 +75,7 @@ void PrintTo(const KeyCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class KeyTableTest : public BattleTest, public ::testing::WithParamInterface<KeyCase> {
-};
+class KeyTableTest : public BattleTest, public ::testing::WithParamInterface<KeyCase> {};
 
 // Each row is one frame: the event pushed before the step and the requests
 // after it. The player stays off the road (x 400), so throttles are 3 and -2.
@@ -179,8 +184,7 @@ TEST_F(StepInputTest, QueuedEventsTakeEffectOnePerFrame)
 
 // Escape and closing the window end the frame before the erase pass: nothing
 // moves, nothing is drawn, no random number is drawn, later events wait.
-class QuitTest : public BattleTest, public ::testing::WithParamInterface<Input> {
-};
+class QuitTest : public BattleTest, public ::testing::WithParamInterface<Input> {};
 
 TEST_P(QuitTest, ReturnsZeroBeforeAnythingMoves)
 {
@@ -242,8 +246,7 @@ void PrintTo(const RoadCase& c, std::ostream* out)
     *out << "x " << c.x << ", throttle " << c.throttleBefore << " -> " << c.throttleAfter;
 }
 
-class RoadTest : public BattleTest, public ::testing::WithParamInterface<RoadCase> {
-};
+class RoadTest : public BattleTest, public ::testing::WithParamInterface<RoadCase> {};
 
 TEST_P(RoadTest, ThrottleFollowsTheRoadTable)
 {
@@ -251,7 +254,8 @@ TEST_P(RoadTest, ThrottleFollowsTheRoadTable)
     moveVehicle(*battle->player, c.x, 300.0f);
     battle->throttle = c.throttleBefore;
     ASSERT_EQ(battle->step(), 1);
-    EXPECT_EQ(battle->throttle, c.throttleAfter) << "x " << c.x << ", throttle " << c.throttleBefore;
+    EXPECT_EQ(battle->throttle, c.throttleAfter)
+        << "x " << c.x << ", throttle " << c.throttleBefore;
     // Heading 0 is straight up: y falls by the throttle of this frame.
     EXPECT_FLOAT_EQ(battle->player->y, 300.0f - static_cast<float>(c.throttleAfter));
     EXPECT_FLOAT_EQ(battle->player->x, c.x);
@@ -263,10 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RoadCase{872.0f, 3, 4}, RoadCase{872.9f, 3, 4}, RoadCase{873.0f, 3, 3},
                       RoadCase{799.0f, 4, 3}, RoadCase{800.0f, 4, 4}, RoadCase{872.0f, 4, 4},
                       RoadCase{873.0f, 4, 3}, RoadCase{799.0f, -2, -2}, RoadCase{800.0f, -2, -3},
-                      RoadCase{872.0f, -2, -3}, RoadCase{873.0f, -2, -2},
-                      RoadCase{799.0f, -3, -2}, RoadCase{800.0f, -3, -3},
-                      RoadCase{873.0f, -3, -2}, RoadCase{799.0f, 0, 0}, RoadCase{800.0f, 0, 0},
-                      RoadCase{872.0f, 0, 0}, RoadCase{873.0f, 0, 0}));
+                      RoadCase{872.0f, -2, -3}, RoadCase{873.0f, -2, -2}, RoadCase{799.0f, -3, -2},
+                      RoadCase{800.0f, -3, -3}, RoadCase{873.0f, -3, -2}, RoadCase{799.0f, 0, 0},
+                      RoadCase{800.0f, 0, 0}, RoadCase{872.0f, 0, 0}, RoadCase{873.0f, 0, 0}));
 
 TEST_F(StepInputTest, DrivingAcrossTheRoadSpeedsUpAndSlowsDown)
 {
@@ -383,11 +386,26 @@ std::vector<int> launchFramesPressing(Battle& battle, int frames, bool (*pressed
     return launched;
 }
 
-bool held(int) { return true; }
-bool everyOther(int f) { return f % 2 == 0; }
-bool everyThird(int f) { return f % 3 == 1; }
-bool tapsOf13(int f) { return f % 13 == 1; }
-bool burst(int f) { return f % 30 < 4 || f % 7 == 0; }
+bool held(int)
+{
+    return true;
+}
+bool everyOther(int f)
+{
+    return f % 2 == 0;
+}
+bool everyThird(int f)
+{
+    return f % 3 == 1;
+}
+bool tapsOf13(int f)
+{
+    return f % 13 == 1;
+}
+bool burst(int f)
+{
+    return f % 30 < 4 || f % 7 == 0;
+}
 
 // Holding space shoots at once, then every 26 frames; the reload runs down
 // while the key is up too, so no rhythm of presses shoots sooner, and the
@@ -539,8 +557,7 @@ void PrintTo(const ResumeCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ResumeKeyTest : public BattleTest, public ::testing::WithParamInterface<ResumeCase> {
-};
+class ResumeKeyTest : public BattleTest, public ::testing::WithParamInterface<ResumeCase> {};
 
 TEST_P(ResumeKeyTest, OnlySpaceOfTheResumingKeyApplies)
 {
@@ -561,16 +578,17 @@ TEST_P(ResumeKeyTest, OnlySpaceOfTheResumingKeyApplies)
     EXPECT_EQ(waiting.key.keysym.sym, SDLK_b);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pause, ResumeKeyTest,
-    ::testing::Values(ResumeCase{"space", SDLK_SPACE, {0, 0, true}},
-                      ResumeCase{"up", SDLK_UP, {0, 0, false}},
-                      ResumeCase{"down", SDLK_DOWN, {0, 0, false}},
-                      ResumeCase{"left", SDLK_LEFT, {0, 0, false}},
-                      ResumeCase{"right", SDLK_RIGHT, {0, 0, false}},
-                      ResumeCase{"screenshot", SDLK_s, {0, 0, false}},
-                      ResumeCase{"pause", SDLK_PAUSE, {0, 0, false}}),
-    [](const ::testing::TestParamInfo<ResumeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pause, ResumeKeyTest,
+                         ::testing::Values(ResumeCase{"space", SDLK_SPACE, {0, 0, true}},
+                                           ResumeCase{"up", SDLK_UP, {0, 0, false}},
+                                           ResumeCase{"down", SDLK_DOWN, {0, 0, false}},
+                                           ResumeCase{"left", SDLK_LEFT, {0, 0, false}},
+                                           ResumeCase{"right", SDLK_RIGHT, {0, 0, false}},
+                                           ResumeCase{"screenshot", SDLK_s, {0, 0, false}},
+                                           ResumeCase{"pause", SDLK_PAUSE, {0, 0, false}}),
+                         [](const ::testing::TestParamInfo<ResumeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Up, space and Right are held when the pause starts; what happens to them
 // during the pause decides what is on afterwards.
@@ -586,8 +604,7 @@ void PrintTo(const PauseReleaseCase& c, std::ostream* out)
 }
 
 class PauseReleaseTest : public BattleTest,
-                         public ::testing::WithParamInterface<PauseReleaseCase> {
-};
+                         public ::testing::WithParamInterface<PauseReleaseCase> {};
 
 TEST_P(PauseReleaseTest, AKeyLetGoDuringThePauseIsOffAfterIt)
 {
@@ -640,8 +657,7 @@ void PrintTo(const PauseExit& c, std::ostream* out)
     *out << c.name;
 }
 
-class PauseExitDeathTest : public BattleTest, public ::testing::WithParamInterface<PauseExit> {
-};
+class PauseExitDeathTest : public BattleTest, public ::testing::WithParamInterface<PauseExit> {};
 
 TEST_P(PauseExitDeathTest, EndsTheProgramWithStatusOne)
 {

@@ -75,12 +75,15 @@ void writeTiles(const ScratchDir& dir, const TileSizes& s)
     fill(grass, rectAt(0, 0, 1, 1), grassMarker);
     writeTile(dir, gameFiles::grass, grass);
     writeTile(dir, gameFiles::road, solidTile(s.roadW, s.roadH, roadColour));
-    writeTile(dir, gameFiles::largeCrater, solidTile(s.largeCraterW, s.largeCraterH, largeCraterColour));
-    writeTile(dir, gameFiles::smallCrater, solidTile(s.smallCraterW, s.smallCraterH, smallCraterColour));
+    writeTile(dir, gameFiles::largeCrater,
+              solidTile(s.largeCraterW, s.largeCraterH, largeCraterColour));
+    writeTile(dir, gameFiles::smallCrater,
+              solidTile(s.smallCraterW, s.smallCraterH, smallCraterColour));
     SDL_Surface* wire = solidTile(s.wireW, s.wireH, wireColour);
     fill(wire, rectAt(0, 0, 1, s.wireH), wireMarker);
     writeTile(dir, gameFiles::barbedWire, wire);
-    writeTile(dir, gameFiles::guardHouse, solidTile(s.guardHouseW, s.guardHouseH, guardHouseColour));
+    writeTile(dir, gameFiles::guardHouse,
+              solidTile(s.guardHouseW, s.guardHouseH, guardHouseColour));
 }
 
 class ComposeTest : public ::testing::Test {
@@ -208,11 +211,14 @@ TEST_F(ComposeTest, TilesSitAtTheirFixedPlaces)
         Rgb colour;
     };
     const Probe probes[] = {
-        {800, 200, roadColour},        {863, 639, roadColour},       {799, 200, grassColour},
-        {864, 200, grassColour},       {320, 400, largeCraterColour}, {369, 449, largeCraterColour},
-        {319, 400, grassColour},       {370, 450, grassColour},      {1060, 200, smallCraterColour},
-        {1089, 229, smallCraterColour}, {810, 450, smallCraterColour}, {960, 390, smallCraterColour},
-        {795, 0, guardHouseColour},    {834, 9, guardHouseColour},   {835, 5, roadColour},
+        {800, 200, roadColour},         {863, 639, roadColour},
+        {799, 200, grassColour},        {864, 200, grassColour},
+        {320, 400, largeCraterColour},  {369, 449, largeCraterColour},
+        {319, 400, grassColour},        {370, 450, grassColour},
+        {1060, 200, smallCraterColour}, {1089, 229, smallCraterColour},
+        {810, 450, smallCraterColour},  {960, 390, smallCraterColour},
+        {795, 0, guardHouseColour},     {834, 9, guardHouseColour},
+        {835, 5, roadColour},
     };
     for (const Probe& p : probes) {
         EXPECT_TRUE(is(p.x, p.y, p.colour)) << p.x << "," << p.y;
@@ -295,8 +301,8 @@ TEST_F(ViewportMoveTest, FollowCentresThePlayerCornerWithinTheBattlefield)
         int x, y;
     };
     const Case cases[] = {
-        {100, 50, 0, 0},    {600, 300, 200, 30},  {1200, 600, 480, 100},
-        {400, 270, 0, 0},   {401, 271, 1, 1},     {880, 370, 480, 100},
+        {100, 50, 0, 0},     {600, 300, 200, 30}, {1200, 600, 480, 100},
+        {400, 270, 0, 0},    {401, 271, 1, 1},    {880, 370, 480, 100},
         {879, 369, 479, 99}, {0, 0, 0, 0},        {1240, 17, 480, 0},
     };
     for (const Case& c : cases) {
@@ -414,7 +420,7 @@ TEST_F(ViewportMoveTest, PastAreaCornerIsStrictOnBothAxes)
         bool past;
     };
     const Case atOrigin[] = {
-        {-10, 0, false}, {-5, 0, true},  {-8, 0, false},   {-7.9f, 0, true},
+        {-10, 0, false}, {-5, 0, true},    {-8, 0, false},  {-7.9f, 0, true},
         {0, -6, false},  {0, -5.5f, true}, {-8, -6, false}, {500, 900, true},
     };
     for (const Case& c : atOrigin) {

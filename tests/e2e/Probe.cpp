@@ -48,9 +48,17 @@ constexpr int scoreStep = 100;
 constexpr int scoreLimit = 5000000;
 
 constexpr const char* rankTitles[] = {
-    "Second Lieutenant",  "First Lieutenant",  "Captain",       "Major",
-    "Lieutenant Colonel", "Colonel",           "Brigadier General", "Major General",
-    "Lieutenant General", "General",           "General of the Army",
+    "Second Lieutenant",
+    "First Lieutenant",
+    "Captain",
+    "Major",
+    "Lieutenant Colonel",
+    "Colonel",
+    "Brigadier General",
+    "Major General",
+    "Lieutenant General",
+    "General",
+    "General of the Army",
 };
 
 struct Picture {
@@ -166,8 +174,8 @@ void drawCentred(SDL_Surface* target, const Font& font, int y, const char* text)
 SDL_Surface* blankLike(SDL_Surface* screen, int w, int h)
 {
     const SDL_PixelFormat* f = screen->format;
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f->BitsPerPixel, f->Rmask, f->Gmask,
-                                f->Bmask, f->Amask);
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
+                                f->Amask);
 }
 
 std::size_t countMismatches(const Picture& a, const Picture& b, int top, int rows)
@@ -274,8 +282,7 @@ int closing(SDL_Surface* screen, const char* capturePath)
     }
     int score = -1;
     for (int candidate = 0; candidate <= scoreLimit; candidate += scoreStep) {
-        if (lineMatches(strip, font, capture, 100,
-                        "Your Score:  " + std::to_string(candidate))) {
+        if (lineMatches(strip, font, capture, 100, "Your Score:  " + std::to_string(candidate))) {
             score = candidate;
             break;
         }

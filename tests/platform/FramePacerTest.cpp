@@ -19,8 +19,7 @@ constexpr auto period = milliseconds(5);
 constexpr auto slack = milliseconds(70);
 constexpr int runs = 5;
 
-template <typename Run>
-Clock::duration shortestOf(Run run)
+template <typename Run> Clock::duration shortestOf(Run run)
 {
     Clock::duration shortest = Clock::duration::max();
     for (int i = 0; i < runs; ++i) {
@@ -71,7 +70,7 @@ TEST(FramePacer, LateFrameBringsNoCatchUpBurst)
         FramePacer pacer(period);
         pacer.wait();
         std::this_thread::sleep_for(milliseconds(60)); // twelve periods late
-        pacer.wait();                                   // the late frame itself
+        pacer.wait();                                  // the late frame itself
         const Clock::time_point afterLate = Clock::now();
         for (int frame = 0; frame < 6; ++frame) {
             pacer.wait();

@@ -34,7 +34,8 @@ TEST(PresentationTest, SoftwareRendererWhereNothingCanDrawWithAGraphicsProcessor
 // Sets or clears one environment variable for the life of the object.
 class EnvSetting {
 public:
-    EnvSetting(const char* variable, const char* value) : name(variable)
+    EnvSetting(const char* variable, const char* value)
+        : name(variable)
     {
         if (const char* old = std::getenv(name)) {
             before = old;

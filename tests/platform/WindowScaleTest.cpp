@@ -58,8 +58,7 @@ const ScaleCase scaleCases[] = {
     {"DesktopTooSmallForOnePixel", 1, 1, 0, nullptr, 0},
 };
 
-class WindowScaleTest : public ::testing::TestWithParam<ScaleCase> {
-};
+class WindowScaleTest : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(WindowScaleTest, ChoosesTheScale)
 {

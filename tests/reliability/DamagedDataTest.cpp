@@ -6,15 +6,15 @@
 #include "DataFolder.h"
 
 #include "assets/Audio.h"
+#include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
 #include "battlefield/Viewport.h"
-#include "shell/Entry.h"
 #include "platform/FramePacer.h"
+#include "shell/Entry.h"
 #include "support/ChildProcess.h"
 #include "support/Events.h"
-#include "assets/GameFiles.h"
 #include "support/TestSupport.h"
 
 #include <SDL_mixer.h>
@@ -28,11 +28,11 @@
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
+using gameFiles::fontFile;
+using gameFiles::frameFile;
 using reliability::prepareDataFolder;
 using reliability::readFile;
 using reliability::writeFile;
-using gameFiles::fontFile;
-using gameFiles::frameFile;
 using testing_support::ScratchDir;
 using testing_support::startVideo;
 using testing_support::WorkingDir;
@@ -95,7 +95,11 @@ void damageFile(const std::string& path, Damage damage)
 // A fresh copy of the game data as the working folder.
 class DataCopy {
 public:
-    DataCopy() : data(prepareDataFolder(folder.path())), inFolder(folder.path()) {}
+    DataCopy()
+        : data(prepareDataFolder(folder.path())),
+          inFolder(folder.path())
+    {
+    }
     std::string path(const std::string& relative) const { return folder.path() + "/" + relative; }
 
     const ScratchDir folder;
@@ -223,7 +227,8 @@ TEST(DamagedPictureInTheGame, ADamagedTitleEndsTheGameBeforeTheTitleScreen)
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << damageName(damage);
         EXPECT_EQ(WEXITSTATUS(status), 1) << damageName(damage);
-        EXPECT_NE(readFile(err).find(std::string("Failed to load image: ") + gameFiles::title + "  Bailing out.\n"),
+        EXPECT_NE(readFile(err).find(std::string("Failed to load image: ") + gameFiles::title +
+                                     "  Bailing out.\n"),
                   std::string::npos)
             << damageName(damage) << ": " << readFile(err);
     }

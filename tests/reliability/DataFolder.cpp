@@ -80,7 +80,10 @@ std::string zlibStored(const std::string& raw)
     return out;
 }
 
-Rgba white() { return Rgba{255, 255, 255, 255}; }
+Rgba white()
+{
+    return Rgba{255, 255, 255, 255};
+}
 
 // A frame like the game's: white (keyed away) around a coloured body.
 std::function<Rgba(int, int)> body(int w, int h, Rgba colour, int inset)
@@ -107,33 +110,41 @@ void writeStandIns(const fs::path& root)
     picture(root, gameFiles::title, 800, 600, stripes({20, 40, 20, 255}, {40, 60, 30, 255}, 50));
     picture(root, gameFiles::win, 800, 600, stripes({200, 180, 40, 255}, {160, 140, 30, 255}, 40));
     picture(root, gameFiles::lose, 800, 600, stripes({90, 20, 20, 255}, {60, 10, 10, 255}, 40));
-    picture(root, gameFiles::steelPlate, 800, 60, stripes({120, 120, 130, 255}, {100, 100, 110, 255}, 8));
+    picture(root, gameFiles::steelPlate, 800, 60,
+            stripes({120, 120, 130, 255}, {100, 100, 110, 255}, 8));
 
     for (int i = 0; i < 16; ++i) {
         const auto shade = static_cast<std::uint8_t>(60 + i * 10);
         picture(root, frameFile(gameFiles::playerSet, i), 40, 40,
                 body(40, 40, {30, shade, 40, 255}, 3));
         if (i <= 7) {
-            picture(root, frameFile(gameFiles::tankSet, i), 40, 40, body(40, 40, {shade, 60, 40, 255}, 3));
-            picture(root, frameFile(gameFiles::jeepSet, i), 44, 44, body(44, 44, {120, 100, shade, 255}, 6));
-            picture(root, frameFile(gameFiles::jeepGunSet, i), 12, 12, body(12, 12, {40, 40, 40, 255}, 4));
-            picture(root, frameFile(gameFiles::explosionSet, i), 32, 32, body(32, 32, {250, shade, 20, 255}, 7 - i));
+            picture(root, frameFile(gameFiles::tankSet, i), 40, 40,
+                    body(40, 40, {shade, 60, 40, 255}, 3));
+            picture(root, frameFile(gameFiles::jeepSet, i), 44, 44,
+                    body(44, 44, {120, 100, shade, 255}, 6));
+            picture(root, frameFile(gameFiles::jeepGunSet, i), 12, 12,
+                    body(12, 12, {40, 40, 40, 255}, 4));
+            picture(root, frameFile(gameFiles::explosionSet, i), 32, 32,
+                    body(32, 32, {250, shade, 20, 255}, 7 - i));
         }
     }
     picture(root, gameFiles::tankBullet, 5, 5, body(5, 5, {20, 20, 20, 255}, 1));
     picture(root, gameFiles::jeepBullet, 4, 4, body(4, 4, {60, 40, 10, 255}, 1));
-    picture(root, gameFiles::muzzleFlash, 8, 8,
-            [](int x, int y) {
-                return Rgba{255, 220, 80, static_cast<std::uint8_t>(255 - 20 * (x + y))};
-            },
-            true);
+    picture(
+        root, gameFiles::muzzleFlash, 8, 8,
+        [](int x, int y) {
+            return Rgba{255, 220, 80, static_cast<std::uint8_t>(255 - 20 * (x + y))};
+        },
+        true);
 
     picture(root, gameFiles::grass, 64, 64, stripes({40, 110, 40, 255}, {50, 120, 45, 255}, 5));
     picture(root, gameFiles::road, 73, 64, stripes({90, 80, 70, 255}, {95, 85, 75, 255}, 9));
-    picture(root, gameFiles::largeCrater, 100, 80, stripes({70, 60, 50, 255}, {60, 50, 40, 255}, 6));
+    picture(root, gameFiles::largeCrater, 100, 80,
+            stripes({70, 60, 50, 255}, {60, 50, 40, 255}, 6));
     picture(root, gameFiles::smallCrater, 40, 30, stripes({70, 60, 50, 255}, {60, 50, 40, 255}, 4));
     picture(root, gameFiles::barbedWire, 32, 11, stripes({80, 80, 80, 255}, {40, 110, 40, 255}, 3));
-    picture(root, gameFiles::guardHouse, 90, 60, stripes({140, 120, 90, 255}, {110, 90, 70, 255}, 10));
+    picture(root, gameFiles::guardHouse, 90, 60,
+            stripes({140, 120, 90, 255}, {110, 90, 70, 255}, 10));
 
     // A 256-pixel sheet: 16-pixel cells with a solid block per glyph.
     writeFile((root / fontFile(gameFiles::fontIni)).string(), "256\n");
@@ -211,15 +222,16 @@ std::string wavFile(int samples, int frequency)
     std::string data;
     for (int i = 0; i < samples; ++i) {
         const double t = static_cast<double>(i) / rate;
-        const double level = std::sin(2 * pi * frequency * t) * (1.0 - static_cast<double>(i) / samples);
+        const double level =
+            std::sin(2 * pi * frequency * t) * (1.0 - static_cast<double>(i) / samples);
         putLittle(data, static_cast<std::uint32_t>(static_cast<std::int16_t>(level * 12000)), 2);
     }
     std::string wav = "RIFF";
     putLittle(wav, static_cast<std::uint32_t>(36 + data.size()), 4);
     wav += "WAVEfmt ";
     putLittle(wav, 16, 4);
-    putLittle(wav, 1, 2);        // PCM
-    putLittle(wav, 1, 2);        // mono
+    putLittle(wav, 1, 2); // PCM
+    putLittle(wav, 1, 2); // mono
     putLittle(wav, rate, 4);
     putLittle(wav, rate * 2, 4); // bytes per second
     putLittle(wav, 2, 2);        // bytes per sample frame

@@ -41,10 +41,9 @@ std::vector<std::uint8_t> readAll(const fs::path& path)
 std::vector<std::uint8_t> input(unsigned flags, const std::string& ini, const std::string& raw,
                                 const std::string& dat)
 {
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(flags),
-                                       static_cast<std::uint8_t>(ini.size()),
-                                       static_cast<std::uint8_t>(raw.size() & 0xFF),
-                                       static_cast<std::uint8_t>(raw.size() >> 8)};
+    std::vector<std::uint8_t> bytes = {
+        static_cast<std::uint8_t>(flags), static_cast<std::uint8_t>(ini.size()),
+        static_cast<std::uint8_t>(raw.size() & 0xFF), static_cast<std::uint8_t>(raw.size() >> 8)};
     bytes.insert(bytes.end(), ini.begin(), ini.end());
     bytes.insert(bytes.end(), raw.begin(), raw.end());
     bytes.insert(bytes.end(), dat.begin(), dat.end());

@@ -154,8 +154,9 @@ std::string checkComplete(const Font& font, const Parts& parts, const Style& sty
 {
     // Widths past the end of font.dat read as 255.
     for (int c = 0; c < 256; ++c) {
-        const int expected =
-            static_cast<std::size_t>(c) < parts.dat.size() ? static_cast<std::uint8_t>(parts.dat[c]) : 255;
+        const int expected = static_cast<std::size_t>(c) < parts.dat.size()
+                                 ? static_cast<std::uint8_t>(parts.dat[c])
+                                 : 255;
         if (font.widths[c] != expected) {
             return "width of code " + std::to_string(c) + " is " + std::to_string(font.widths[c]) +
                    ", font.dat says " + std::to_string(expected);

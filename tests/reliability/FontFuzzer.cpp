@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The three files change on every run: keep them in memory when the
     // machine offers a RAM-backed folder.
     const bool shm = std::filesystem::is_directory("/dev/shm");
-    std::string pattern = (shm ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) +
-                          "/vorthane-font-fuzz-XXXXXX";
+    std::string pattern =
+        (shm ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) +
+        "/vorthane-font-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("font fuzzer: mkdtemp");
         std::exit(1);

@@ -8,8 +8,8 @@
 #include "assets/Audio.h"
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
-#include "platform/Host.h"
 #include "battlefield/Viewport.h"
+#include "platform/Host.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "text/Font.h"
@@ -50,7 +50,8 @@ public:
 // `text()`.
 class StandardError {
 public:
-    explicit StandardError(const std::string& file) : path(file)
+    explicit StandardError(const std::string& file)
+        : path(file)
     {
         std::fflush(stderr);
         saved = dup(STDERR_FILENO);
@@ -118,15 +119,50 @@ struct MusicCase {
 
 const MusicCase musicCases[] = {
     // Damage that crashed (double free) or hung the mixer's WAV loader.
-    {"fmtIdDamaged", [](std::string w) { w[fmtIdAt + 2] = 0x13; return w; }, false},
-    {"dataSizeAllOnes", [](std::string w) { put32(w, dataSizeAt, 0xFFFFFFFF); return w; }, false},
-    {"dataIdDamaged", [](std::string w) { w[dataIdAt + 1] = 3; return w; }, false},
-    {"dataIdUnknown", [](std::string w) { w[dataIdAt + 1] = 'X'; return w; }, false},
-    {"riffLongerThanFile", [](std::string w) { put32(w, riffSizeAt, w.size()); return w; }, false},
+    {"fmtIdDamaged",
+     [](std::string w) {
+         w[fmtIdAt + 2] = 0x13;
+         return w;
+     },
+     false},
+    {"dataSizeAllOnes",
+     [](std::string w) {
+         put32(w, dataSizeAt, 0xFFFFFFFF);
+         return w;
+     },
+     false},
+    {"dataIdDamaged",
+     [](std::string w) {
+         w[dataIdAt + 1] = 3;
+         return w;
+     },
+     false},
+    {"dataIdUnknown",
+     [](std::string w) {
+         w[dataIdAt + 1] = 'X';
+         return w;
+     },
+     false},
+    {"riffLongerThanFile",
+     [](std::string w) {
+         put32(w, riffSizeAt, w.size());
+         return w;
+     },
+     false},
     {"cutShort", [](std::string w) { return w.substr(0, w.size() / 2); }, false},
     {"headerOnly", [](std::string w) { return w.substr(0, 12); }, false},
-    {"floatFormat", [](std::string w) { w[formatAt] = 3; return w; }, false},
-    {"bits24", [](std::string w) { w[bitsAt] = 24; return w; }, false},
+    {"floatFormat",
+     [](std::string w) {
+         w[formatAt] = 3;
+         return w;
+     },
+     false},
+    {"bits24",
+     [](std::string w) {
+         w[bitsAt] = 24;
+         return w;
+     },
+     false},
     {"dataBeforeFmt",
      [](std::string w) {
          return withRiffSizeFixed(w.substr(0, 12) + w.substr(dataIdAt) + w.substr(12, 24));
@@ -258,7 +294,8 @@ protected:
 TEST_P(NotAFileTest, SoundsAndMusicCountAsMissing)
 {
     const HangGuard guard;
-    for (const char* name : {gameFiles::shotSound, gameFiles::explosionSound, gameFiles::ownMusic}) {
+    for (const char* name :
+         {gameFiles::shotSound, gameFiles::explosionSound, gameFiles::ownMusic}) {
         putInPlace(folder.path() + "/" + name, GetParam());
     }
     fs::remove(folder.path() + "/" + gameFiles::trackerMusic);
@@ -290,8 +327,8 @@ TEST_P(NotAFileTest, APictureEndsTheGameWithItsReason)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     putInPlace(folder.path() + "/" + gameFiles::title, GetParam());
     const WorkingDir inFolder(folder.path());
-    const std::string why = GetParam() == NotAFile::Folder ? "it is a folder, not a file"
-                                                            : "not a regular file";
+    const std::string why =
+        GetParam() == NotAFile::Folder ? "it is a folder, not a file" : "not a regular file";
     EXPECT_EXIT(
         {
             alarm(20);
@@ -299,8 +336,7 @@ TEST_P(NotAFileTest, APictureEndsTheGameWithItsReason)
         },
         ::testing::ExitedWithCode(1),
         "Failed to load image: " + child_process::literal(gameFiles::title) +
-            "  Bailing out\\.\nReason: " + why +
-            "; working folder: /.+\n$");
+            "  Bailing out\\.\nReason: " + why + "; working folder: /.+\n$");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileTest,
@@ -336,8 +372,7 @@ TEST(PictureFailure, SaysWhyAndWhereOnASecondLine)
         EXPECT_EXIT(loadImage(gameFiles::title), ::testing::ExitedWithCode(1),
                     // The PNG library may have said its own piece first.
                     "Failed to load image: " + child_process::literal(gameFiles::title) +
-                        "  Bailing out\\.\nReason: " +
-                        c.reason + "; working folder: /.+\n$");
+                        "  Bailing out\\.\nReason: " + c.reason + "; working folder: /.+\n$");
     }
 }
 
@@ -360,8 +395,7 @@ SDL_Surface* composeWith(const TileSet& tiles)
                  pngFile(tiles.roadW, tiles.roadH, false, solid({120, 120, 120, 255})));
     for (const char* name : {gameFiles::largeCrater, gameFiles::smallCrater, gameFiles::barbedWire,
                              gameFiles::guardHouse}) {
-        folder.write(name,
-                     pngFile(1, 1, false, solid({250, 0, 0, 255})));
+        folder.write(name, pngFile(1, 1, false, solid({250, 0, 0, 255})));
     }
     const WorkingDir inFolder(folder.path());
     SDL_Surface* battlefield = testing_support::makeSurface(1280, 640, 16);
@@ -388,8 +422,8 @@ TEST(TileSizes, TallAndWideTilesComposeWithoutWrapping)
     };
     for (const TileSet& tiles : sets) {
         SCOPED_TRACE(std::to_string(tiles.grassW) + "x" + std::to_string(tiles.grassH) +
-                     " grass, " + std::to_string(tiles.roadW) + "x" +
-                     std::to_string(tiles.roadH) + " road");
+                     " grass, " + std::to_string(tiles.roadW) + "x" + std::to_string(tiles.roadH) +
+                     " road");
         SDL_Surface* battlefield = composeWith(tiles);
         ASSERT_NE(battlefield, nullptr);
         using testing_support::pixelAt;
@@ -399,8 +433,7 @@ TEST(TileSizes, TallAndWideTilesComposeWithoutWrapping)
         for (const auto& [x, y] : {std::pair{0, 639}, {1279, 0}, {1279, 639}, {600, 300}}) {
             const Rgb grass = pixelAt(battlefield, x, y);
             EXPECT_TRUE(grass.g > 150 && grass.r < 40 && grass.b < 60)
-                << "(" << x << ", " << y << ") is " << grass.r << "," << grass.g << ","
-                << grass.b;
+                << "(" << x << ", " << y << ") is " << grass.r << "," << grass.g << "," << grass.b;
         }
         if (tiles.roadW > 1) {
             for (int y : {1, 320, 639}) {
@@ -451,8 +484,8 @@ protected:
         bool same = saved->w == screen->w && saved->h == screen->h;
         for (int y = 0; same && y < screen->h; y += 7) {
             for (int x = 0; same && x < screen->w; x += 5) {
-                same = testing_support::pixelAt(saved, x, y) ==
-                       testing_support::pixelAt(screen, x, y);
+                same =
+                    testing_support::pixelAt(saved, x, y) == testing_support::pixelAt(screen, x, y);
             }
         }
         SDL_FreeSurface(saved);

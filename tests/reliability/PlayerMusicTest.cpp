@@ -74,10 +74,10 @@ std::string makeTune(const std::string& folder, int rate, int channels, const st
     }
     const std::string out = stem + "." + format;
     // lame resamples to the rate it thinks best for the bitrate unless told.
-    const std::string made =
-        format == "mp3" ? "lame --quiet --resample " + std::to_string(rate / 1000.0) + " " +
-                              options + " " + quoted(wav) + " " + quoted(out)
-                        : "sox " + quoted(wav) + " " + options + " " + quoted(out);
+    const std::string made = format == "mp3"
+                                 ? "lame --quiet --resample " + std::to_string(rate / 1000.0) +
+                                       " " + options + " " + quoted(wav) + " " + quoted(out)
+                                 : "sox " + quoted(wav) + " " + options + " " + quoted(out);
     return run(made) ? out : "";
 }
 
@@ -95,9 +95,10 @@ int peak(const std::string& path, off_t from)
 {
     const std::string bytes = reliability::readFile(path);
     int loudest = 0;
-    for (std::size_t i = static_cast<std::size_t>(from) & ~std::size_t{1}; i + 1 < bytes.size(); i += 2) {
-        const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
+    for (std::size_t i = static_cast<std::size_t>(from) & ~std::size_t{1}; i + 1 < bytes.size();
+         i += 2) {
+        const auto sample = static_cast<std::int16_t>(
+            static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
         loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
     }
     return loudest;
@@ -246,8 +247,8 @@ TEST_P(OtherFormats, StillPlayAtTheUsualRate)
 }
 
 const FormatCase formatCases[] = {
-    {"wav", 44100, 2, MUS_WAV},  {"wav", 11025, 1, MUS_WAV},   {"ogg", 48000, 2, MUS_OGG},
-    {"ogg", 16000, 1, MUS_OGG},  {"flac", 44100, 2, MUS_FLAC}, {"flac", 8000, 2, MUS_FLAC},
+    {"wav", 44100, 2, MUS_WAV},   {"wav", 11025, 1, MUS_WAV},   {"ogg", 48000, 2, MUS_OGG},
+    {"ogg", 16000, 1, MUS_OGG},   {"flac", 44100, 2, MUS_FLAC}, {"flac", 8000, 2, MUS_FLAC},
     {"flac", 48000, 2, MUS_FLAC},
 };
 

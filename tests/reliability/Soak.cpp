@@ -7,8 +7,8 @@
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
-#include "shell/Entry.h"
 #include "platform/FramePacer.h"
+#include "shell/Entry.h"
 #include "support/Events.h"
 #include "support/TestSupport.h"
 
@@ -84,7 +84,10 @@ long heapKb()
 // movement, screenshots now and then and, very rarely, Escape.
 class RandomPlayer {
 public:
-    explicit RandomPlayer(unsigned seed) : generator(seed) {}
+    explicit RandomPlayer(unsigned seed)
+        : generator(seed)
+    {
+    }
 
     // At most one event per frame, as the step reads one per frame: the
     // queue never fills.
@@ -126,9 +129,9 @@ private:
     // The game's keys weigh most; the last five are keys it ignores.
     static constexpr int keyCount = 15;
     static constexpr SDLKey keys[keyCount] = {
-        SDLK_UP,    SDLK_DOWN,  SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE,
-        SDLK_UP,    SDLK_DOWN,  SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE,
-        SDLK_a,     SDLK_RETURN, SDLK_F1,  SDLK_LSHIFT, SDLK_KP5,
+        SDLK_UP, SDLK_DOWN,   SDLK_LEFT, SDLK_RIGHT,  SDLK_SPACE,
+        SDLK_UP, SDLK_DOWN,   SDLK_LEFT, SDLK_RIGHT,  SDLK_SPACE,
+        SDLK_a,  SDLK_RETURN, SDLK_F1,   SDLK_LSHIFT, SDLK_KP5,
     };
 
     std::mt19937 generator;
@@ -141,7 +144,8 @@ private:
 class Helper {
 public:
     Helper(int framesPerWave, bool protectPlayer)
-        : framesPerWave(framesPerWave), protectPlayer(protectPlayer)
+        : framesPerWave(framesPerWave),
+          protectPlayer(protectPlayer)
     {
     }
 
@@ -263,7 +267,8 @@ SoakResult runSoak(const SoakPlan& plan)
         result.frames += record.frames;
         result.battles.push_back(record);
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.soundsFinished = finishedChannels.load();
     if (deviceHeld) {
         Mix_CloseAudio();
@@ -289,10 +294,10 @@ std::string SoakResult::report() const
         << soundsFinished << "\n";
     for (std::size_t i = 0; i < battles.size(); ++i) {
         const BattleRecord& b = battles[i];
-        out << "      battle " << i + 1 << ": " << (b.protectedPlayer ? "protected  " : "unprotected")
-            << " waves " << b.deepestWave << "/5, " << b.outcome << ", score " << b.score << ", "
-            << b.frames << " frames, resident " << b.residentKb << " kB, heap " << b.heapKb
-            << " kB\n";
+        out << "      battle " << i + 1 << ": "
+            << (b.protectedPlayer ? "protected  " : "unprotected") << " waves " << b.deepestWave
+            << "/5, " << b.outcome << ", score " << b.score << ", " << b.frames
+            << " frames, resident " << b.residentKb << " kB, heap " << b.heapKb << " kB\n";
     }
     if (!battles.empty()) {
         out << "      memory after the first battle: resident " << battles.front().residentKb

@@ -32,7 +32,7 @@ struct GameRun {
 // as given (an empty value removes the variable). Standard output goes to a
 // file, or to a pipe whose reading end is already closed.
 GameRun startGame(const std::map<std::string, std::string>& changes, bool closedStdout,
-              const testing_support::ScratchDir& scratch)
+                  const testing_support::ScratchDir& scratch)
 {
     GameRun run;
     run.outPath = scratch.path() + "/stdout.txt";
@@ -55,11 +55,12 @@ GameRun startGame(const std::map<std::string, std::string>& changes, bool closed
                 setenv(name.c_str(), value.c_str(), 1);
             }
         }
-        const int out = closedStdout ? pipeEnds[1]
-                                     : open(run.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = closedStdout
+                            ? pipeEnds[1]
+                            : open(run.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
-        const int err = open((scratch.path() + "/stderr.txt").c_str(),
-                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err =
+            open((scratch.path() + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(err, STDERR_FILENO);
         // The test runner may have had these ignored or caught; the game
         // starts, as from a shell, with the defaults.
@@ -180,13 +181,13 @@ TEST(NoDisplay, EndsWithOneMessageUnlessADriverWasNamed)
     // A driver the player named is used, invisible or not: the game starts
     // and waits at its title.
     const testing_support::ScratchDir scratch;
-    const GameRun run = startGame({{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "offscreen"},
-                               {"SDL_AUDIODRIVER", "dummy"}},
-                              false, scratch);
+    const GameRun run =
+        startGame({{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}},
+                  false, scratch);
     std::this_thread::sleep_for(titleTime);
     int status = 0;
-    EXPECT_EQ(waitpid(run.pid, &status, WNOHANG), 0) << "the game ended: " << describe(status)
-                                                     << "; " << fileText(run.outPath);
+    EXPECT_EQ(waitpid(run.pid, &status, WNOHANG), 0)
+        << "the game ended: " << describe(status) << "; " << fileText(run.outPath);
     kill(run.pid, SIGKILL);
     waitpid(run.pid, nullptr, 0);
 }
@@ -196,8 +197,8 @@ TEST(TerminationSignals, EndTheGameOnTheTitleByThatSignal)
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(number));
         const testing_support::ScratchDir scratch;
-        const GameRun run = startGame({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}},
-                                  false, scratch);
+        const GameRun run =
+            startGame({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, false, scratch);
         // Sent only once a handler is in place, or the default action would
         // pass the test whatever the game does with the signal.
         ASSERT_TRUE(catches(run.pid, number));
@@ -214,8 +215,8 @@ TEST(ClosedConsole, TheAudioMessageIntoABrokenPipeDoesNotKillTheGame)
     const testing_support::ScratchDir scratch;
     // No audio driver that can start: the game prints its message to a pipe
     // nobody reads.
-    const GameRun run = startGame({{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "nosuchdriver"}},
-                              true, scratch);
+    const GameRun run = startGame(
+        {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "nosuchdriver"}}, true, scratch);
     ASSERT_TRUE(catches(run.pid, SIGTERM));
     std::this_thread::sleep_for(titleTime);
     int status = 0;

@@ -2,8 +2,8 @@
 
 #include "assets/GameFiles.h"
 #include "battle/Battle.h"
-#include "support/DataFiles.h"
 #include "support/ChildProcess.h"
+#include "support/DataFiles.h"
 #include "support/Events.h"
 #include "support/TestSupport.h"
 #include "text/Font.h"
@@ -87,17 +87,19 @@ void runTitle(const ScreenCase& screenCase)
     const std::unique_ptr<Font> titleFont = showTitle(screen);
     const testing_support::Rgb corner = testing_support::pixelAt(screen, 0, 0);
     child_process::finishChild(
-        std::string("returned, font ") + (titleFont && titleFont->isComplete() ? "complete" : "broken") +
-        ", corner " + std::to_string(corner.r) + "," + std::to_string(corner.g) + "," +
-        std::to_string(corner.b) + ", prompt " + litColumns(screen, 521) + ", queue " +
-        events::takeQueue());
+        std::string("returned, font ") +
+        (titleFont && titleFont->isComplete() ? "complete" : "broken") + ", corner " +
+        std::to_string(corner.r) + "," + std::to_string(corner.g) + "," + std::to_string(corner.b) +
+        ", prompt " + litColumns(screen, 521) + ", queue " + events::takeQueue());
 }
 
 const ScreenCase titleCases[] = {
     // The first event is read before the wait and not examined: Escape there
     // starts the battle like any key.
     {"FirstEventEscapeStarts", {keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}, 0, "[]"},
-    {"FirstEventKeyStarts", {keyEvent(SDL_KEYDOWN, SDLK_SPACE), keyEvent(SDL_KEYDOWN, SDLK_a)}, 0,
+    {"FirstEventKeyStarts",
+     {keyEvent(SDL_KEYDOWN, SDLK_SPACE), keyEvent(SDL_KEYDOWN, SDLK_a)},
+     0,
      "[2:97]"},
     {"LaterEscapeEnds", {events::mouseMotion(), keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}, 1, nullptr},
     {"LaterQuitEnds", {keyEvent(SDL_KEYUP, SDLK_a), events::plainEvent(SDL_QUIT)}, 1, nullptr},
@@ -113,11 +115,10 @@ TEST_P(TitleScreen, KeysOnTheTitle)
 {
     const ScreenCase& screenCase = GetParam();
     // The title picture at the corner, "Press Any Key To Begin" centred.
-    const std::string shown =
-        screenCase.leftInQueue == nullptr
-            ? ""
-            : "returned, font complete, corner 10,200,30, prompt " + centredColumns(22) +
-                  ", queue " + screenCase.leftInQueue;
+    const std::string shown = screenCase.leftInQueue == nullptr
+                                  ? ""
+                                  : "returned, font complete, corner 10,200,30, prompt " +
+                                        centredColumns(22) + ", queue " + screenCase.leftInQueue;
     EXPECT_EXIT(runTitle(screenCase), testing::ExitedWithCode(screenCase.status), exactly(shown));
 }
 
@@ -175,8 +176,8 @@ TEST_F(ClosingScreen, LaterEscapeOrQuitEnds)
     const ScreenCase laterEscape{
         "", {events::mouseMotion(), keyEvent(SDL_KEYDOWN, SDLK_ESCAPE)}, 1, nullptr};
     EXPECT_EXIT(runClosing(laterEscape, true, false), testing::ExitedWithCode(1), exactly(""));
-    const ScreenCase laterQuit{"", {keyEvent(SDL_KEYUP, SDLK_a), events::plainEvent(SDL_QUIT)}, 1,
-                               nullptr};
+    const ScreenCase laterQuit{
+        "", {keyEvent(SDL_KEYUP, SDLK_a), events::plainEvent(SDL_QUIT)}, 1, nullptr};
     EXPECT_EXIT(runClosing(laterQuit, true, false), testing::ExitedWithCode(1), exactly(""));
 }
 

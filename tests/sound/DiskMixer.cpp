@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-DiskMixer::DiskMixer(std::string const& rawFile)
+DiskMixer::DiskMixer(const std::string& rawFile)
 {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", rawFile.c_str(), 1);
@@ -32,7 +32,7 @@ DiskMixer::~DiskMixer()
     SDL_Quit();
 }
 
-bool DiskMixer::startMusic(std::string const& path, std::function<void(Mix_Music*)> const& start)
+bool DiskMixer::startMusic(const std::string& path, const std::function<void(Mix_Music*)>& start)
 {
     SDL_LockAudio();
     music = Mix_LoadMUS(path.c_str());
@@ -47,9 +47,9 @@ bool DiskMixer::startMusic(std::string const& path, std::function<void(Mix_Music
     return true;
 }
 
-bool DiskMixer::waitUntil(std::function<bool()> const& done)
+bool DiskMixer::waitUntil(const std::function<bool()>& done)
 {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) {
             return false;
@@ -59,7 +59,7 @@ bool DiskMixer::waitUntil(std::function<bool()> const& done)
     return true;
 }
 
-std::string songLength(std::string const& path, double& seconds)
+std::string songLength(const std::string& path, double& seconds)
 {
     Xm xm;
     if (std::string const error = parseXm(readBytes(path), xm); !error.empty()) {

@@ -13,24 +13,24 @@
 class DiskMixer {
 public:
     // Opens the mixer writing to `rawFile`; `error()` says why when it could not.
-    explicit DiskMixer(std::string const& rawFile);
+    explicit DiskMixer(const std::string& rawFile);
     // Stops and frees the music, then closes the mixer and SDL, so the file
     // is complete.
     ~DiskMixer();
-    DiskMixer(DiskMixer const&) = delete;
-    DiskMixer& operator=(DiskMixer const&) = delete;
+    DiskMixer(const DiskMixer&) = delete;
+    DiskMixer& operator=(const DiskMixer&) = delete;
 
     // Empty while the mixer is usable.
-    std::string const& error() const { return why; }
+    const std::string& error() const { return why; }
 
     // Loads the music and hands it to `start` with the mixer held, so that
     // nothing is mixed between the load and the start and a recording begins
     // with the song rather than with however much silence a fast driver
     // wrote meanwhile. False (and `error()` set) when it does not load.
-    bool startMusic(std::string const& path, std::function<void(Mix_Music*)> const& start);
+    bool startMusic(const std::string& path, const std::function<void(Mix_Music*)>& start);
 
     // Polls `done` until it holds or a minute has passed; false on timeout.
-    static bool waitUntil(std::function<bool()> const& done);
+    static bool waitUntil(const std::function<bool()>& done);
 
 private:
     std::string why;
@@ -40,4 +40,4 @@ private:
 
 // How long one pass of the module at `path` lasts. Returns why it cannot be
 // read, after the path and a colon, or an empty string when it can.
-std::string songLength(std::string const& path, double& seconds);
+std::string songLength(const std::string& path, double& seconds);

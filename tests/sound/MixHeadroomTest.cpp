@@ -57,7 +57,7 @@ struct Stereo {
     std::vector<int> right;
 };
 
-Stereo split(std::vector<std::int16_t> const& interleaved, int volume)
+Stereo split(const std::vector<std::int16_t>& interleaved, int volume)
 {
     Stereo out;
     for (std::size_t i = 0; i + 1 < interleaved.size(); i += 2) {
@@ -68,13 +68,14 @@ Stereo split(std::vector<std::int16_t> const& interleaved, int volume)
 }
 
 // RMS of both channels over the loudest window of the given length.
-double loudestWindow(Stereo const& s, std::size_t window)
+double loudestWindow(const Stereo& s, std::size_t window)
 {
     std::size_t const n = s.left.size();
     window = std::min(window, n);
     double sum = 0.0;
     auto energy = [&s](std::size_t i) {
-        return static_cast<double>(s.left[i]) * s.left[i] + static_cast<double>(s.right[i]) * s.right[i];
+        return static_cast<double>(s.left[i]) * s.left[i] +
+               static_cast<double>(s.right[i]) * s.right[i];
     };
     for (std::size_t i = 0; i < window; ++i) {
         sum += energy(i);
@@ -92,10 +93,10 @@ struct Extremes {
     int lowest = 0;
 };
 
-Extremes extremes(std::vector<int> const& v)
+Extremes extremes(const std::vector<int>& v)
 {
     Extremes e;
-    for (int const x : v) {
+    for (const int x : v) {
         e.highest = std::max(e.highest, x);
         e.lowest = std::min(e.lowest, x);
     }
@@ -120,7 +121,7 @@ void keepMixed(void* data, Uint8* stream, int length) noexcept
     std::memcpy(capture->samples.data() + old, stream, count * 2);
 }
 
-std::vector<std::int16_t> chunkSamples(Mix_Chunk const* chunk)
+std::vector<std::int16_t> chunkSamples(const Mix_Chunk* chunk)
 {
     std::vector<std::int16_t> out(chunk->alen / 2);
     std::memcpy(out.data(), chunk->abuf, out.size() * 2);
@@ -185,11 +186,12 @@ void Mix::record(Recording& out)
         void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
     };
     using ChunkPtr = std::unique_ptr<Mix_Chunk, FreeChunk>;
-    auto const load = [](char const* name) {
-        return ChunkPtr(Mix_LoadWAV_RW(SDL_RWFromFile(testing_support::gamePath(name).c_str(), "rb"), 1));
+    const auto load = [](const char* name) {
+        return ChunkPtr(
+            Mix_LoadWAV_RW(SDL_RWFromFile(testing_support::gamePath(name).c_str(), "rb"), 1));
     };
-    ChunkPtr const shot = load(gameFiles::shotSound);
-    ChunkPtr const explosion = load(gameFiles::explosionSound);
+    const ChunkPtr shot = load(gameFiles::shotSound);
+    const ChunkPtr explosion = load(gameFiles::explosionSound);
     if (shot == nullptr || explosion == nullptr) {
         out.error = std::string("cannot load an effect: ") + Mix_GetError();
         return;
@@ -204,7 +206,7 @@ void Mix::record(Recording& out)
         out.error = mixer.error();
         return;
     }
-    bool const done = DiskMixer::waitUntil([&capture] {
+    const bool done = DiskMixer::waitUntil([&capture] {
         SDL_LockAudio();
         bool const enough = capture.samples.size() >= capture.wanted;
         SDL_UnlockAudio();
@@ -214,7 +216,8 @@ void Mix::record(Recording& out)
     Mix_HaltMusic();
 
     if (!done) {
-        out.error = "the mixer rendered only " + std::to_string(capture.samples.size() / 2) + " frames in 60 s";
+        out.error = "the mixer rendered only " + std::to_string(capture.samples.size() / 2) +
+                    " frames in 60 s";
         return;
     }
     capture.samples.resize(capture.wanted);
@@ -227,14 +230,15 @@ void Mix::record(Recording& out)
 // The worst sample of the music with `explosions` explosion chunks and
 // `shots` shot chunks laid on top, each effect lined up so that its own
 // extreme falls on the music's, in whichever direction goes further.
-int worstPeak(Stereo const& music, Stereo const& explosion, Stereo const& shot, int explosions, int shots)
+int worstPeak(const Stereo& music, const Stereo& explosion, const Stereo& shot, int explosions,
+              int shots)
 {
     int worst = 0;
-    for (auto const& [m, e, s] : {std::tuple{&music.left, &explosion.left, &shot.left},
+    for (const auto& [m, e, s] : {std::tuple{&music.left, &explosion.left, &shot.left},
                                   std::tuple{&music.right, &explosion.right, &shot.right}}) {
-        Extremes const em = extremes(*m);
-        Extremes const ee = extremes(*e);
-        Extremes const es = extremes(*s);
+        const Extremes em = extremes(*m);
+        const Extremes ee = extremes(*e);
+        const Extremes es = extremes(*s);
         worst = std::max(worst, em.highest + explosions * ee.highest + shots * es.highest);
         worst = std::max(worst, -(em.lowest + explosions * ee.lowest + shots * es.lowest));
     }
@@ -243,18 +247,20 @@ int worstPeak(Stereo const& music, Stereo const& explosion, Stereo const& shot, 
 
 TEST_F(Mix, EveryChannelBusyOnTheLoudestMusicStaysUnderFullScale)
 {
-    Recording const& r = *recording;
+    const Recording& r = *recording;
     // Seven explosions and the player's shot: the shot plays at twice the
     // explosion's volume, so it can be the worse eighth channel.
     struct Case {
         int explosions;
         int shots;
     };
-    for (Case const c : {Case{mixingChannels, 0}, Case{mixingChannels - 1, 1}}) {
-        double const peak = decibels(worstPeak(r.music, r.explosion, r.shot, c.explosions, c.shots));
-        std::cout << c.explosions << " explosions + " << c.shots << " shot on the music: worst peak " << peak
-                  << " dBFS\n";
-        EXPECT_LT(peak, ceilingDecibels) << c.explosions << " explosions and " << c.shots << " shots clip";
+    for (const Case c : {Case{mixingChannels, 0}, Case{mixingChannels - 1, 1}}) {
+        const double peak =
+            decibels(worstPeak(r.music, r.explosion, r.shot, c.explosions, c.shots));
+        std::cout << c.explosions << " explosions + " << c.shots
+                  << " shot on the music: worst peak " << peak << " dBFS\n";
+        EXPECT_LT(peak, ceilingDecibels)
+            << c.explosions << " explosions and " << c.shots << " shots clip";
     }
 }
 
@@ -264,20 +270,22 @@ TEST_F(Mix, EveryChannelBusyOnTheLoudestMusicStaysUnderFullScale)
 // that not even the crash on a downbeat covers a hit.
 TEST_F(Mix, EachEffectAloneIsClearlyLouderThanTheMusic)
 {
-    Recording const& r = *recording;
-    auto const window = static_cast<std::size_t>(punchSeconds * r.rate);
-    double const musicLevel = decibels(loudestWindow(r.music, r.music.left.size()));
-    double const musicLoudest = decibels(loudestWindow(r.music, window));
-    std::cout << "music: " << musicLevel << " dBFS over a pass, " << musicLoudest << " dBFS at its loudest\n";
+    const Recording& r = *recording;
+    const auto window = static_cast<std::size_t>(punchSeconds * r.rate);
+    const double musicLevel = decibels(loudestWindow(r.music, r.music.left.size()));
+    const double musicLoudest = decibels(loudestWindow(r.music, window));
+    std::cout << "music: " << musicLevel << " dBFS over a pass, " << musicLoudest
+              << " dBFS at its loudest\n";
     struct Case {
-        char const* name;
-        Stereo const* effect;
+        const char* name;
+        const Stereo* effect;
     };
-    for (Case const c : {Case{"explosion", &r.explosion}, Case{"shot", &r.shot}}) {
-        double const punch = decibels(loudestWindow(*c.effect, window));
+    for (const Case c : {Case{"explosion", &r.explosion}, Case{"shot", &r.shot}}) {
+        const double punch = decibels(loudestWindow(*c.effect, window));
         std::cout << c.name << ": " << punch << " dBFS at its loudest\n";
         EXPECT_GT(punch, musicLevel + aboveMusicLevelDecibels) << c.name << " is lost in the music";
-        EXPECT_GT(punch, musicLoudest + aboveMusicPeaksDecibels) << c.name << " is covered by the music's loudest beat";
+        EXPECT_GT(punch, musicLoudest + aboveMusicPeaksDecibels)
+            << c.name << " is covered by the music's loudest beat";
     }
 }
 

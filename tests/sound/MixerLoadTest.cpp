@@ -35,7 +35,7 @@ protected:
 
 bool Mixer::opened = false;
 
-Mix_Chunk* loadLikeTheGame(std::string const& path)
+Mix_Chunk* loadLikeTheGame(const std::string& path)
 {
     return Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
 }
@@ -52,10 +52,12 @@ TEST_F(Mixer, LoadsBothEffectsWhole)
     Wav shotFile;
     Wav explosionFile;
     ASSERT_EQ(parseWav(readBytes(testing_support::gamePath(gameFiles::shotSound)), shotFile), "");
-    ASSERT_EQ(parseWav(readBytes(testing_support::gamePath(gameFiles::explosionSound)), explosionFile), "");
+    ASSERT_EQ(
+        parseWav(readBytes(testing_support::gamePath(gameFiles::explosionSound)), explosionFile),
+        "");
     ASSERT_GT(shot->alen, 0u);
-    double const chunkRatio = static_cast<double>(explosion->alen) / shot->alen;
-    double const fileRatio = explosionFile.seconds() / shotFile.seconds();
+    const double chunkRatio = static_cast<double>(explosion->alen) / shot->alen;
+    const double fileRatio = explosionFile.seconds() / shotFile.seconds();
     EXPECT_NEAR(chunkRatio, fileRatio, fileRatio * 0.01);
 
     EXPECT_EQ(Mix_PlayChannel(-1, shot, 0), 0);

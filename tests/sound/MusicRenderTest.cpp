@@ -26,7 +26,7 @@ double decibels(double amplitude)
     return 20.0 * std::log10(std::max(amplitude, 1e-9) / 32768.0);
 }
 
-double correlation(std::vector<float> const& x, std::size_t a, std::size_t b, std::size_t length)
+double correlation(const std::vector<float>& x, std::size_t a, std::size_t b, std::size_t length)
 {
     double ab = 0.0;
     double aa = 0.0;
@@ -58,7 +58,7 @@ protected:
         double songSeconds = 0.0;
         std::vector<std::int16_t> frames; // interleaved stereo, from the first sound on
         std::vector<float> mono;
-        int rate = 0;                     // the driver's output rate, found from the loop
+        int rate = 0; // the driver's output rate, found from the loop
         double loopMatch = 0.0;
     };
 
@@ -79,10 +79,10 @@ void MusicRecording::record(Recording& out)
     testing_support::ScratchDir dir;
     std::string const rawPath = dir.path() + "/music.raw";
     // Enough for the song and six seconds past its loop at any usual rate.
-    auto const wanted = static_cast<std::uintmax_t>((out.songSeconds + 6.0) * 48000.0 * 4.0);
+    const auto wanted = static_cast<std::uintmax_t>((out.songSeconds + 6.0) * 48000.0 * 4.0);
     {
         DiskMixer mixer(rawPath);
-        auto const start = [](Mix_Music* music) {
+        const auto start = [](Mix_Music* music) {
             Mix_VolumeMusic(gameMusicVolume);
             Mix_FadeInMusic(music, -1, 2000);
         };
@@ -96,7 +96,7 @@ void MusicRecording::record(Recording& out)
         });
     }
 
-    std::vector<std::uint8_t> const bytes = readBytes(rawPath);
+    const std::vector<std::uint8_t> bytes = readBytes(rawPath);
     if (bytes.size() < wanted) {
         out.error = "the disk driver wrote only " + std::to_string(bytes.size()) + " bytes in 60 s";
         return;
@@ -116,13 +116,14 @@ void MusicRecording::record(Recording& out)
     // The driver may resample to its own rate, which SDL 1.2 does not report.
     // The song itself tells it: one second of music from after the fade-in
     // must come back one song-length later, and only the right rate finds it.
-    for (int const rate : {22050, 44100, 48000}) {
-        auto const a = static_cast<std::size_t>(3.0 * rate);
-        auto const b = static_cast<std::size_t>((3.0 + out.songSeconds) * rate);
-        auto const slack = static_cast<std::size_t>(0.02 * rate);
-        auto const length = static_cast<std::size_t>(rate);
-        for (std::size_t offset = b - slack; offset <= b + slack && offset + length <= out.mono.size(); ++offset) {
-            double const c = correlation(out.mono, a, offset, length);
+    for (const int rate : {22050, 44100, 48000}) {
+        const auto a = static_cast<std::size_t>(3.0 * rate);
+        const auto b = static_cast<std::size_t>((3.0 + out.songSeconds) * rate);
+        const auto slack = static_cast<std::size_t>(0.02 * rate);
+        const auto length = static_cast<std::size_t>(rate);
+        for (std::size_t offset = b - slack;
+             offset <= b + slack && offset + length <= out.mono.size(); ++offset) {
+            const double c = correlation(out.mono, a, offset, length);
             if (c > out.loopMatch) {
                 out.loopMatch = c;
                 out.rate = rate;
@@ -145,11 +146,11 @@ void MusicRecording::record(Recording& out)
 // - Left and right differ: the instruments are spread across the field.
 TEST_F(MusicRecording, PlaysTheWholeSongAndComesRoundAtTheGamesVolume)
 {
-    Recording const& r = *recording;
+    const Recording& r = *recording;
     EXPECT_GT(r.loopMatch, 0.95) << "the music after the loop does not match its start";
     ASSERT_GT(r.rate, 0);
 
-    auto const second = static_cast<std::size_t>(r.rate) * 2;
+    const auto second = static_cast<std::size_t>(r.rate) * 2;
     std::size_t const passEnd = static_cast<std::size_t>(r.songSeconds * r.rate) * 2;
     std::size_t const pastLoop = static_cast<std::size_t>((r.songSeconds + 5.0) * r.rate) * 2;
     ASSERT_LE(pastLoop, r.frames.size());
@@ -166,13 +167,13 @@ TEST_F(MusicRecording, PlaysTheWholeSongAndComesRoundAtTheGamesVolume)
     double difference = 0.0;
     int top = 0;
     for (std::size_t i = 0; i + 1 < passEnd; i += 2) {
-        double const left = r.frames[i];
-        double const right = r.frames[i + 1];
+        const double left = r.frames[i];
+        const double right = r.frames[i + 1];
         sum += left * left + right * right;
         difference += (left - right) * (left - right);
         top = std::max({top, std::abs(static_cast<int>(left)), std::abs(static_cast<int>(right))});
     }
-    double const level = decibels(std::sqrt(sum / static_cast<double>(passEnd)));
+    const double level = decibels(std::sqrt(sum / static_cast<double>(passEnd)));
     EXPECT_GT(level, -36.0) << "too quiet to be heard under the game";
     EXPECT_LT(level, -16.0) << "loud enough to bury the effects";
     EXPECT_LT(decibels(top), -4.0) << "no headroom left for the effects";

@@ -9,10 +9,11 @@
 #include <set>
 #include <sys/wait.h>
 
-std::vector<std::uint8_t> readBytes(std::string const& path)
+std::vector<std::uint8_t> readBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file),
+                                     std::istreambuf_iterator<char>());
 }
 
 std::string soundgenPath()
@@ -20,10 +21,10 @@ std::string soundgenPath()
     return SOUNDGEN_EXECUTABLE;
 }
 
-int runSoundgen(std::string const& arguments)
+int runSoundgen(const std::string& arguments)
 {
     std::string const command = "'" + soundgenPath() + "' " + arguments + " 2>/dev/null";
-    int const status = std::system(command.c_str());
+    const int status = std::system(command.c_str());
     if (status == -1 || !WIFEXITED(status)) {
         return -1;
     }
@@ -36,7 +37,11 @@ namespace {
 
 class Reader {
 public:
-    Reader(std::vector<std::uint8_t> const& data, std::size_t start = 0) : bytes(data), pos(start) {}
+    Reader(const std::vector<std::uint8_t>& data, std::size_t start = 0)
+        : bytes(data),
+          pos(start)
+    {
+    }
 
     bool has(std::size_t count) const { return pos + count <= bytes.size(); }
     std::size_t position() const { return pos; }
@@ -62,7 +67,7 @@ public:
     }
 
 private:
-    std::vector<std::uint8_t> const& bytes;
+    const std::vector<std::uint8_t>& bytes;
     std::size_t pos;
 };
 
@@ -88,7 +93,7 @@ std::size_t Wav::frames() const
     return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
 }
 
-std::string parseWav(std::vector<std::uint8_t> const& bytes, Wav& out)
+std::string parseWav(const std::vector<std::uint8_t>& bytes, Wav& out)
 {
     Reader in(bytes);
     if (!in.has(12)) {
@@ -161,8 +166,8 @@ std::string parsePatterns(Reader& in, Xm& out, int patternCount)
         }
         std::size_t const start = in.position();
         std::uint32_t const headerSize = in.u32();
-        int const packing = in.u8();
-        int const rows = in.u16();
+        const int packing = in.u8();
+        const int rows = in.u16();
         std::uint16_t const packedSize = in.u16();
         if (headerSize < 9 || packing != 0 || rows < 1 || rows > 256) {
             return where + "bad header";
@@ -177,7 +182,8 @@ std::string parsePatterns(Reader& in, Xm& out, int patternCount)
         while (in.position() < end) {
             XmCellData cell;
             std::uint8_t const first = in.u8();
-            int* fields[5] = {&cell.note, &cell.instrument, &cell.volume, &cell.effect, &cell.param};
+            int* fields[5] = {&cell.note, &cell.instrument, &cell.volume, &cell.effect,
+                              &cell.param};
             if (first & 0x80) {
                 for (int bit = 0; bit < 5; ++bit) {
                     if (first & (1 << bit)) {
@@ -199,8 +205,8 @@ std::string parsePatterns(Reader& in, Xm& out, int patternCount)
             pattern.cells.push_back(cell);
         }
         if (pattern.cells.size() != static_cast<std::size_t>(rows * out.channels)) {
-            return where + std::to_string(pattern.cells.size()) + " cells for " + std::to_string(rows) +
-                   " rows of " + std::to_string(out.channels) + " channels";
+            return where + std::to_string(pattern.cells.size()) + " cells for " +
+                   std::to_string(rows) + " rows of " + std::to_string(out.channels) + " channels";
         }
         out.patterns.push_back(std::move(pattern));
     }
@@ -211,8 +217,8 @@ XmEnvelopeData readEnvelopePoints(Reader& in)
 {
     XmEnvelopeData envelope;
     for (int i = 0; i < 12; ++i) {
-        int const x = in.u16();
-        int const y = in.u16();
+        const int x = in.u16();
+        const int y = in.u16();
         envelope.points.emplace_back(x, y);
     }
     return envelope;
@@ -230,7 +236,7 @@ std::string parseInstruments(Reader& in, Xm& out, int instrumentCount, std::size
         XmInstrumentData instrument;
         instrument.name = trimmed(in.text(22));
         in.u8();
-        int const sampleCount = in.u16();
+        const int sampleCount = in.u16();
         if (start + headerSize > fileSize || (sampleCount > 0 && headerSize < 243)) {
             return where + "bad header size";
         }
@@ -245,7 +251,7 @@ std::string parseInstruments(Reader& in, Xm& out, int instrumentCount, std::size
         }
         instrument.volumeEnvelope = readEnvelopePoints(in);
         readEnvelopePoints(in); // panning
-        int const volumePoints = in.u8();
+        const int volumePoints = in.u8();
         in.u8();
         instrument.volumeEnvelope.sustainPoint = in.u8();
         in.u8();
@@ -253,7 +259,7 @@ std::string parseInstruments(Reader& in, Xm& out, int instrumentCount, std::size
         in.u8();
         in.u8();
         in.u8();
-        int const volumeType = in.u8();
+        const int volumeType = in.u8();
         if (volumePoints > 12) {
             return where + "more than 12 envelope points";
         }
@@ -273,12 +279,12 @@ std::string parseInstruments(Reader& in, Xm& out, int instrumentCount, std::size
             std::uint32_t const loopLengthBytes = in.u32();
             sample.volume = in.u8();
             sample.finetune = static_cast<std::int8_t>(in.u8());
-            int const type = in.u8();
+            const int type = in.u8();
             sample.loopType = type & 3;
             sample.sixteenBit = (type & 0x10) != 0;
             in.u8(); // panning
             sample.relativeNote = static_cast<std::int8_t>(in.u8());
-            int const bytesPerFrame = sample.sixteenBit ? 2 : 1;
+            const int bytesPerFrame = sample.sixteenBit ? 2 : 1;
             if (lengthBytes % static_cast<std::uint32_t>(bytesPerFrame) != 0) {
                 return where + "odd byte length for a 16-bit sample";
             }
@@ -296,10 +302,12 @@ std::string parseInstruments(Reader& in, Xm& out, int instrumentCount, std::size
             int previous = 0;
             for (std::uint32_t f = 0; f < sample.length; ++f) {
                 if (sample.sixteenBit) {
-                    previous = static_cast<std::int16_t>(static_cast<std::uint16_t>(previous + in.u16()));
+                    previous =
+                        static_cast<std::int16_t>(static_cast<std::uint16_t>(previous + in.u16()));
                     sample.data.push_back(static_cast<std::int16_t>(previous));
                 } else {
-                    previous = static_cast<std::int8_t>(static_cast<std::uint8_t>(previous + in.u8()));
+                    previous =
+                        static_cast<std::int8_t>(static_cast<std::uint8_t>(previous + in.u8()));
                     sample.data.push_back(static_cast<std::int16_t>(previous * 256));
                 }
             }
@@ -311,7 +319,7 @@ std::string parseInstruments(Reader& in, Xm& out, int instrumentCount, std::size
 
 } // namespace
 
-std::string parseXm(std::vector<std::uint8_t> const& bytes, Xm& out)
+std::string parseXm(const std::vector<std::uint8_t>& bytes, Xm& out)
 {
     Reader in(bytes);
     if (!in.has(80 + 256)) {
@@ -329,8 +337,8 @@ std::string parseXm(std::vector<std::uint8_t> const& bytes, Xm& out)
     out.songLength = in.u16();
     out.restartPosition = in.u16();
     out.channels = in.u16();
-    int const patternCount = in.u16();
-    int const instrumentCount = in.u16();
+    const int patternCount = in.u16();
+    const int instrumentCount = in.u16();
     out.flags = in.u16();
     out.speed = in.u16();
     out.bpm = in.u16();
@@ -345,14 +353,15 @@ std::string parseXm(std::vector<std::uint8_t> const& bytes, Xm& out)
     if (std::string const error = parsePatterns(in, out, patternCount); !error.empty()) {
         return error;
     }
-    if (std::string const error = parseInstruments(in, out, instrumentCount, bytes.size()); !error.empty()) {
+    if (std::string const error = parseInstruments(in, out, instrumentCount, bytes.size());
+        !error.empty()) {
         return error;
     }
     out.trailingBytes = bytes.size() - in.position();
     return "";
 }
 
-double songSeconds(Xm const& xm, int& loopTarget)
+double songSeconds(const Xm& xm, int& loopTarget)
 {
     int speed = xm.speed;
     int bpm = xm.bpm;
@@ -365,11 +374,13 @@ double songSeconds(Xm const& xm, int& loopTarget)
         if (!seen.insert({position, row}).second) {
             return seconds; // a forward jump that still came round: stop
         }
-        XmPatternData const& pattern = xm.patterns.at(static_cast<std::size_t>(xm.order[static_cast<std::size_t>(position)]));
+        const XmPatternData& pattern =
+            xm.patterns.at(static_cast<std::size_t>(xm.order[static_cast<std::size_t>(position)]));
         int jumpTo = -1;
         int breakTo = -1;
         for (int channel = 0; channel < xm.channels; ++channel) {
-            XmCellData const& cell = pattern.cells.at(static_cast<std::size_t>(row * xm.channels + channel));
+            const XmCellData& cell =
+                pattern.cells.at(static_cast<std::size_t>(row * xm.channels + channel));
             if (cell.effect == 0x0F && cell.param != 0) {
                 if (cell.param < 0x20) {
                     speed = cell.param;

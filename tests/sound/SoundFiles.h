@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-std::vector<std::uint8_t> readBytes(std::string const& path);
+std::vector<std::uint8_t> readBytes(const std::string& path);
 
 // The generator that made the game's sounds.
 std::string soundgenPath();
 
 // Runs soundgen with the given argument string; returns its exit status, or
 // -1 when it could not be run or died.
-int runSoundgen(std::string const& arguments);
+int runSoundgen(const std::string& arguments);
 
 struct Wav {
     int format = 0;
@@ -29,7 +29,7 @@ struct Wav {
 
 // Reads a RIFF/WAVE file, walking its chunks. Returns an empty string on
 // success, otherwise what is wrong with the file.
-std::string parseWav(std::vector<std::uint8_t> const& bytes, Wav& out);
+std::string parseWav(const std::vector<std::uint8_t>& bytes, Wav& out);
 
 struct XmCellData {
     int note = 0;
@@ -51,8 +51,8 @@ struct XmSampleData {
     int loopType = 0;
     bool sixteenBit = false;
     int volume = 0;
-    int finetune = 0;     // 1/128 semitone
-    int relativeNote = 0; // semitones
+    int finetune = 0;               // 1/128 semitone
+    int relativeNote = 0;           // semitones
     std::vector<std::int16_t> data; // decoded, 8-bit samples scaled up
 };
 
@@ -89,11 +89,11 @@ struct Xm {
 // Reads a FastTracker II module in full: header, every pattern unpacked,
 // every instrument with its samples decoded. Returns an empty string on
 // success, otherwise the first thing that is wrong or truncated.
-std::string parseXm(std::vector<std::uint8_t> const& bytes, Xm& out);
+std::string parseXm(const std::vector<std::uint8_t>& bytes, Xm& out);
 
 // One pass through the order list, as a player times it: rows last
 // speed * 2.5 / bpm seconds, Fxx changes speed or BPM, Bxx and Dxx jump. The
 // pass ends at the end of the order list or at a jump back to an earlier or
 // the same position (the song's loop). loopTarget receives the position play
 // continues from (the restart position when the list simply runs out).
-double songSeconds(Xm const& xm, int& loopTarget);
+double songSeconds(const Xm& xm, int& loopTarget);

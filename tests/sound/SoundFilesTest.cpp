@@ -21,7 +21,7 @@ double decibels(double amplitude)
     return 20.0 * std::log10(std::max(amplitude, 1e-9) / 32768.0);
 }
 
-double rms(std::vector<std::int16_t> const& samples, std::size_t from, std::size_t to)
+double rms(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to)
 {
     double sum = 0.0;
     to = std::min(to, samples.size());
@@ -31,7 +31,7 @@ double rms(std::vector<std::int16_t> const& samples, std::size_t from, std::size
     return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
 }
 
-int peak(std::vector<std::int16_t> const& samples)
+int peak(const std::vector<std::int16_t>& samples)
 {
     int largest = 0;
     for (std::int16_t const s : samples) {
@@ -43,14 +43,15 @@ int peak(std::vector<std::int16_t> const& samples)
 // ---- sound effects --------------------------------------------------------
 
 struct EffectCase {
-    char const* file;
+    const char* file;
     double minSeconds;
     double maxSeconds;
     double peakWithinSeconds; // the attack: the loudest moment comes this early
-    double leastPeakDecibels; // the shot is mixed at twice the explosion's volume, so it peaks lower
+    double
+        leastPeakDecibels; // the shot is mixed at twice the explosion's volume, so it peaks lower
 };
 
-std::ostream& operator<<(std::ostream& out, EffectCase const& c)
+std::ostream& operator<<(std::ostream& out, const EffectCase& c)
 {
     return out << c.file;
 }
@@ -60,7 +61,7 @@ protected:
     void SetUp() override
     {
         std::string const path = testing_support::gamePath(GetParam().file);
-        std::vector<std::uint8_t> const bytes = readBytes(path);
+        const std::vector<std::uint8_t> bytes = readBytes(path);
         ASSERT_FALSE(bytes.empty()) << path << " is missing or empty";
         std::string const error = parseWav(bytes, wav);
         ASSERT_EQ(error, "") << path;
@@ -89,7 +90,7 @@ TEST_P(EffectFile, LastsTheIntendedTime)
 // +-32767 is audible distortion.
 TEST_P(EffectFile, PeaksAtItsLevelWithoutClipping)
 {
-    int const top = peak(wav.samples);
+    const int top = peak(wav.samples);
     EXPECT_GT(decibels(top), GetParam().leastPeakDecibels);
     EXPECT_LT(decibels(top), -0.3);
     std::size_t run = 0;
@@ -105,42 +106,45 @@ TEST_P(EffectFile, PeaksAtItsLevelWithoutClipping)
 // so the chunk does not click off when the mixer drops it.
 TEST_P(EffectFile, HitsHardAndDiesAway)
 {
-    auto const channels = static_cast<std::size_t>(wav.channels);
-    auto const rate = static_cast<std::size_t>(wav.sampleRate);
-    int const top = peak(wav.samples);
-    auto const loudest = static_cast<std::size_t>(
-        std::find_if(wav.samples.begin(), wav.samples.end(), [top](std::int16_t s) { return std::abs(s) == top; }) -
+    const auto channels = static_cast<std::size_t>(wav.channels);
+    const auto rate = static_cast<std::size_t>(wav.sampleRate);
+    const int top = peak(wav.samples);
+    const auto loudest = static_cast<std::size_t>(
+        std::find_if(wav.samples.begin(), wav.samples.end(),
+                     [top](std::int16_t s) { return std::abs(s) == top; }) -
         wav.samples.begin());
     EXPECT_LT(static_cast<double>(loudest / channels) / rate, GetParam().peakWithinSeconds);
 
     std::size_t const fifty = rate / 20 * channels;
-    EXPECT_GT(decibels(rms(wav.samples, 0, fifty)), decibels(top) - 9.0) << "the first 50 ms are not dense";
+    EXPECT_GT(decibels(rms(wav.samples, 0, fifty)), decibels(top) - 9.0)
+        << "the first 50 ms are not dense";
 
     std::size_t const n = wav.samples.size();
-    double const head = rms(wav.samples, 0, n / 5);
-    double const tail = rms(wav.samples, n - n / 5, n);
+    const double head = rms(wav.samples, 0, n / 5);
+    const double tail = rms(wav.samples, n - n / 5, n);
     EXPECT_GT(decibels(head) - decibels(tail), 20.0) << "the sound does not decay";
     EXPECT_LT(decibels(rms(wav.samples, n - rate / 100 * channels, n)), -45.0) << "ends on a click";
     EXPECT_LT(std::abs(wav.samples.back()), 64);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, EffectFile,
-                         ::testing::Values(EffectCase{gameFiles::shotSound, 0.2, 0.5, 0.06, -12.0},
-                                           EffectCase{gameFiles::explosionSound, 1.5, 2.5, 0.15, -8.0}),
-                         [](auto const& info) { return std::filesystem::path(info.param.file).stem().string(); });
+INSTANTIATE_TEST_SUITE_P(
+    Sound, EffectFile,
+    ::testing::Values(EffectCase{gameFiles::shotSound, 0.2, 0.5, 0.06, -12.0},
+                      EffectCase{gameFiles::explosionSound, 1.5, 2.5, 0.15, -8.0}),
+    [](const auto& info) { return std::filesystem::path(info.param.file).stem().string(); });
 
 // Share of the energy between two frames that a one-pole low-pass at
 // 250 Hz keeps: near 1 for a rumble, well under it for a crack.
-double lowShare(Wav const& wav, double fromSeconds, double toSeconds)
+double lowShare(const Wav& wav, double fromSeconds, double toSeconds)
 {
-    auto const from = static_cast<std::size_t>(fromSeconds * wav.sampleRate);
-    auto const to = std::min(wav.frames(), static_cast<std::size_t>(toSeconds * wav.sampleRate));
-    double const a = 1.0 - std::exp(-2.0 * 3.14159265358979 * 250.0 / wav.sampleRate);
+    const auto from = static_cast<std::size_t>(fromSeconds * wav.sampleRate);
+    const auto to = std::min(wav.frames(), static_cast<std::size_t>(toSeconds * wav.sampleRate));
+    const double a = 1.0 - std::exp(-2.0 * 3.14159265358979 * 250.0 / wav.sampleRate);
     double low = 0.0;
     double lowEnergy = 0.0;
     double energy = 0.0;
     for (std::size_t f = 0; f < to; ++f) {
-        double const x = wav.samples[f * static_cast<std::size_t>(wav.channels)];
+        const double x = wav.samples[f * static_cast<std::size_t>(wav.channels)];
         low += a * (x - low);
         if (f >= from) {
             lowEnergy += low * low;
@@ -157,7 +161,8 @@ TEST(SoundEffects, ShotCracksAndExplosionRumbles)
     Wav shot;
     Wav explosion;
     ASSERT_EQ(parseWav(readBytes(testing_support::gamePath(gameFiles::shotSound)), shot), "");
-    ASSERT_EQ(parseWav(readBytes(testing_support::gamePath(gameFiles::explosionSound)), explosion), "");
+    ASSERT_EQ(parseWav(readBytes(testing_support::gamePath(gameFiles::explosionSound)), explosion),
+              "");
     EXPECT_LT(lowShare(shot, 0.0, 0.02), 0.6);
     EXPECT_GT(lowShare(explosion, 0.5, explosion.seconds()), 0.85);
 }
@@ -176,7 +181,10 @@ protected:
         delete xm;
         xm = nullptr;
     }
-    void SetUp() override { ASSERT_EQ(parseError, "") << gameFiles::trackerMusic << " does not parse"; }
+    void SetUp() override
+    {
+        ASSERT_EQ(parseError, "") << gameFiles::trackerMusic << " does not parse";
+    }
 
     static Xm* xm;
     static std::string parseError;
@@ -204,7 +212,7 @@ TEST_F(TrackerMusic, HeaderIsFastTrackerTwoPointOhFour)
 TEST_F(TrackerMusic, PlaysAtLeastAMinuteAndLoopsWithinTheSong)
 {
     int loopTarget = -1;
-    double const seconds = songSeconds(*xm, loopTarget);
+    const double seconds = songSeconds(*xm, loopTarget);
     EXPECT_GE(seconds, 60.0);
     EXPECT_LE(seconds, 300.0);
     EXPECT_GE(loopTarget, 0);
@@ -216,14 +224,16 @@ TEST_F(TrackerMusic, PlaysAtLeastAMinuteAndLoopsWithinTheSong)
 TEST_F(TrackerMusic, EveryCellIsPlayable)
 {
     for (std::size_t p = 0; p < xm->patterns.size(); ++p) {
-        for (XmCellData const& cell : xm->patterns[p].cells) {
+        for (const XmCellData& cell : xm->patterns[p].cells) {
             SCOPED_TRACE("pattern " + std::to_string(p));
             EXPECT_LE(cell.note, 97);
             EXPECT_LE(cell.instrument, static_cast<int>(xm->instruments.size()));
             if (cell.instrument != 0) {
-                EXPECT_FALSE(xm->instruments[static_cast<std::size_t>(cell.instrument - 1)].samples.empty());
+                EXPECT_FALSE(
+                    xm->instruments[static_cast<std::size_t>(cell.instrument - 1)].samples.empty());
             }
-            bool const volumeValid = cell.volume == 0 || (cell.volume >= 0x10 && cell.volume <= 0x50) ||
+            const bool volumeValid = cell.volume == 0 ||
+                                     (cell.volume >= 0x10 && cell.volume <= 0x50) ||
                                      cell.volume >= 0x60;
             EXPECT_TRUE(volumeValid) << cell.volume;
             EXPECT_LE(cell.effect, 35);
@@ -239,15 +249,16 @@ TEST_F(TrackerMusic, IsArrangedForABandWithVariedSections)
     std::set<int> instrumentsUsed;
     std::set<std::vector<int>> distinctPatterns;
     for (int entry : xm->order) {
-        XmPatternData const& pattern = xm->patterns[static_cast<std::size_t>(entry)];
+        const XmPatternData& pattern = xm->patterns[static_cast<std::size_t>(entry)];
         std::vector<int> content;
         for (std::size_t i = 0; i < pattern.cells.size(); ++i) {
-            XmCellData const& cell = pattern.cells[i];
+            const XmCellData& cell = pattern.cells[i];
             if (cell.note >= 1 && cell.note <= 96) {
                 channelsWithNotes.insert(static_cast<int>(i) % xm->channels);
                 instrumentsUsed.insert(cell.instrument);
             }
-            content.insert(content.end(), {cell.note, cell.instrument, cell.volume, cell.effect, cell.param});
+            content.insert(content.end(),
+                           {cell.note, cell.instrument, cell.volume, cell.effect, cell.param});
         }
         distinctPatterns.insert(content);
     }
@@ -258,9 +269,9 @@ TEST_F(TrackerMusic, IsArrangedForABandWithVariedSections)
 
 TEST_F(TrackerMusic, EnvelopesAreWellFormed)
 {
-    for (XmInstrumentData const& instrument : xm->instruments) {
+    for (const XmInstrumentData& instrument : xm->instruments) {
         SCOPED_TRACE(instrument.name);
-        XmEnvelopeData const& envelope = instrument.volumeEnvelope;
+        const XmEnvelopeData& envelope = instrument.volumeEnvelope;
         if (!envelope.on) {
             continue;
         }
@@ -286,12 +297,12 @@ TEST_F(TrackerMusic, EnvelopesAreWellFormed)
 // loop that does not hold a whole number of cycles clicks on every pass.
 TEST_F(TrackerMusic, SamplesAreCleanAndLoopSeamlessly)
 {
-    for (XmInstrumentData const& instrument : xm->instruments) {
-        for (XmSampleData const& sample : instrument.samples) {
+    for (const XmInstrumentData& instrument : xm->instruments) {
+        for (const XmSampleData& sample : instrument.samples) {
             SCOPED_TRACE(instrument.name);
             ASSERT_EQ(sample.data.size(), sample.length);
             ASSERT_GT(sample.length, 0u);
-            int const top = peak(sample.data);
+            const int top = peak(sample.data);
             EXPECT_GT(decibels(top), -6.0);
             EXPECT_LT(top, 32767);
             if (sample.loopType == 0) {
@@ -300,9 +311,9 @@ TEST_F(TrackerMusic, SamplesAreCleanAndLoopSeamlessly)
             ASSERT_GT(sample.loopLength, 1u);
             ASSERT_LE(sample.loopStart + sample.loopLength, sample.length);
             ASSERT_GT(sample.loopStart, 0u) << "our loops follow an attack";
-            int const start = sample.data[sample.loopStart];
-            int const seamStep = start - sample.data[sample.loopStart + sample.loopLength - 1];
-            int const firstStep = start - sample.data[sample.loopStart - 1];
+            const int start = sample.data[sample.loopStart];
+            const int seamStep = start - sample.data[sample.loopStart + sample.loopLength - 1];
+            const int firstStep = start - sample.data[sample.loopStart - 1];
             EXPECT_LE(std::abs(seamStep - firstStep), top / 1000)
                 << "loop of " << sample.loopLength << " frames at " << sample.loopStart;
         }
@@ -311,7 +322,7 @@ TEST_F(TrackerMusic, SamplesAreCleanAndLoopSeamlessly)
 
 // The period of a looped sample, in frames, to a fraction of a frame: the
 // shortest lag at which the loop nearly repeats itself.
-double loopPeriod(XmSampleData const& sample)
+double loopPeriod(const XmSampleData& sample)
 {
     std::size_t const window = std::min<std::size_t>(8192, sample.loopLength / 2);
     std::size_t const start = sample.loopStart;
@@ -323,8 +334,8 @@ double loopPeriod(XmSampleData const& sample)
         double aa = 0.0;
         double bb = 0.0;
         for (std::size_t i = 0; i < window; ++i) {
-            double const a = sample.data[start + i];
-            double const b = sample.data[start + i + lag];
+            const double a = sample.data[start + i];
+            const double b = sample.data[start + i + lag];
             ab += a * b;
             aa += a * a;
             bb += b * b;
@@ -333,11 +344,11 @@ double loopPeriod(XmSampleData const& sample)
         best = std::max(best, score[lag]);
     }
     for (std::size_t lag = 17; lag < maxLag; ++lag) {
-        bool const peakHere = score[lag] >= score[lag - 1] && score[lag] >= score[lag + 1];
+        const bool peakHere = score[lag] >= score[lag - 1] && score[lag] >= score[lag + 1];
         if (peakHere && score[lag] >= 0.85 * best) {
-            double const left = score[lag - 1];
-            double const right = score[lag + 1];
-            double const curve = left - 2.0 * score[lag] + right;
+            const double left = score[lag - 1];
+            const double right = score[lag + 1];
+            const double curve = left - 2.0 * score[lag] + right;
             return static_cast<double>(lag) + (curve != 0.0 ? 0.5 * (left - right) / curve : 0.0);
         }
     }
@@ -351,18 +362,19 @@ double loopPeriod(XmSampleData const& sample)
 // because a whole chord in one sample repeats only every second root period.
 TEST_F(TrackerMusic, LoopedSamplesAreInTune)
 {
-    for (XmInstrumentData const& instrument : xm->instruments) {
-        for (XmSampleData const& sample : instrument.samples) {
+    for (const XmInstrumentData& instrument : xm->instruments) {
+        for (const XmSampleData& sample : instrument.samples) {
             if (sample.loopType == 0) {
                 continue;
             }
             SCOPED_TRACE(instrument.name);
-            double const period = loopPeriod(sample);
+            const double period = loopPeriod(sample);
             ASSERT_GT(period, 0.0) << "no pitch found";
             // Played on A-4, nine semitones above C-4:
-            double const rate = 8363.0 * std::pow(2.0, (9 + sample.relativeNote + sample.finetune / 128.0) / 12.0);
-            double const cents = 1200.0 * std::log2(rate / period / 440.0);
-            double const offOctave = cents - 1200.0 * std::round(cents / 1200.0);
+            const double rate =
+                8363.0 * std::pow(2.0, (9 + sample.relativeNote + sample.finetune / 128.0) / 12.0);
+            const double cents = 1200.0 * std::log2(rate / period / 440.0);
+            const double offOctave = cents - 1200.0 * std::round(cents / 1200.0);
             EXPECT_NEAR(offOctave, 0.0, 15.0) << "plays " << cents << " cents from A-4";
         }
     }
@@ -380,23 +392,24 @@ TEST(Soundgen, WritesTheSameBytesEveryRunAndNothingElse)
     ASSERT_EQ(runSoundgen("'" + second.path() + "'"), 0);
 
     std::set<std::string> written;
-    for (auto const& entry : std::filesystem::recursive_directory_iterator(first.path())) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(first.path())) {
         if (entry.is_regular_file()) {
             written.insert(std::filesystem::relative(entry.path(), first.path()).generic_string());
         }
     }
     std::set<std::string> expected;
-    for (char const* name : gameFiles::generatedSounds) {
+    for (const char* name : gameFiles::generatedSounds) {
         expected.insert(name);
     }
     EXPECT_EQ(written, expected);
     // Above all never the player's own track's name.
     EXPECT_EQ(written.count(gameFiles::ownMusic), 0U);
 
-    for (std::string const& name : expected) {
-        std::vector<std::uint8_t> const a = readBytes(first.path() + "/" + name);
+    for (const std::string& name : expected) {
+        const std::vector<std::uint8_t> a = readBytes(first.path() + "/" + name);
         ASSERT_FALSE(a.empty()) << name;
-        EXPECT_TRUE(a == readBytes(second.path() + "/" + name)) << name << " differs between two runs";
+        EXPECT_TRUE(a == readBytes(second.path() + "/" + name))
+            << name << " differs between two runs";
         EXPECT_TRUE(a == readBytes(testing_support::gameDir() + "/" + name))
             << name << " differs from the game's copy";
     }

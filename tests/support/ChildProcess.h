@@ -89,7 +89,8 @@ inline testing_support::ScratchDir& childScratch()
 // only standard error): everything from construction to `text()`.
 class StandardOutput {
 public:
-    explicit StandardOutput(const std::string& file) : path(file)
+    explicit StandardOutput(const std::string& file)
+        : path(file)
     {
         std::fflush(stdout);
         std::FILE* sink = std::fopen(path.c_str(), "wb");

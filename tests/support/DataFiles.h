@@ -74,8 +74,8 @@ inline void putText(std::string& out, const std::string& text, std::size_t size)
 // A mono 16-bit PCM WAV of a quiet tone lasting `milliseconds`.
 inline std::string wav(int milliseconds, int rate = 22050)
 {
-    const std::uint32_t frames = static_cast<std::uint32_t>(rate) *
-                                 static_cast<std::uint32_t>(milliseconds) / 1000;
+    const std::uint32_t frames =
+        static_cast<std::uint32_t>(rate) * static_cast<std::uint32_t>(milliseconds) / 1000;
     const std::uint32_t dataBytes = frames * 2;
     std::string out;
     out += "RIFF";
@@ -108,15 +108,15 @@ inline std::string xm()
     out += '\x1A';
     putText(out, "vorthane tests", 20);
     putLittle(out, 0x0104, 2);
-    putLittle(out, 276, 4); // header size, counted from this field
-    putLittle(out, 1, 2);   // song length in orders
-    putLittle(out, 0, 2);   // restart position
-    putLittle(out, 2, 2);   // channels
-    putLittle(out, 1, 2);   // patterns
-    putLittle(out, 1, 2);   // instruments
-    putLittle(out, 1, 2);   // linear frequency table
-    putLittle(out, 6, 2);   // tempo
-    putLittle(out, 125, 2); // beats per minute
+    putLittle(out, 276, 4);        // header size, counted from this field
+    putLittle(out, 1, 2);          // song length in orders
+    putLittle(out, 0, 2);          // restart position
+    putLittle(out, 2, 2);          // channels
+    putLittle(out, 1, 2);          // patterns
+    putLittle(out, 1, 2);          // instruments
+    putLittle(out, 1, 2);          // linear frequency table
+    putLittle(out, 6, 2);          // tempo
+    putLittle(out, 125, 2);        // beats per minute
     out += std::string(256, '\0'); // order table: pattern 0
     // Pattern 0: header of 9 bytes, 64 rows, no packed data (all empty).
     putLittle(out, 9, 4);
@@ -133,14 +133,14 @@ inline std::string xm()
     putLittle(out, 1, 2);  // samples
     putLittle(out, 40, 4); // size of a sample header
     out.resize(instrumentStart + 263, '\0');
-    putLittle(out, 16, 4); // sample length in bytes
-    putLittle(out, 0, 4);  // loop start
-    putLittle(out, 0, 4);  // loop length
-    putLittle(out, 32, 1); // volume
-    putLittle(out, 0, 1);  // fine tune
-    putLittle(out, 0, 1);  // 8-bit, no loop
+    putLittle(out, 16, 4);  // sample length in bytes
+    putLittle(out, 0, 4);   // loop start
+    putLittle(out, 0, 4);   // loop length
+    putLittle(out, 32, 1);  // volume
+    putLittle(out, 0, 1);   // fine tune
+    putLittle(out, 0, 1);   // 8-bit, no loop
     putLittle(out, 128, 1); // panning
-    putLittle(out, 0, 1);  // relative note
+    putLittle(out, 0, 1);   // relative note
     putLittle(out, 0, 1);
     putText(out, "silence", 22);
     out += std::string(16, '\0'); // delta-coded silence

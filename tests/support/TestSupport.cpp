@@ -42,9 +42,9 @@ void fillPattern(SDL_Surface* surface)
     SDL_LockSurface(surface);
     for (int y = 0; y < surface->h; ++y) {
         for (int x = 0; x < surface->w; ++x) {
-            const Uint32 colour = SDL_MapRGB(surface->format, static_cast<Uint8>(x * 7 + y),
-                                             static_cast<Uint8>(y * 5 + x * 3),
-                                             static_cast<Uint8>((x ^ y) * 11));
+            const Uint32 colour =
+                SDL_MapRGB(surface->format, static_cast<Uint8>(x * 7 + y),
+                           static_cast<Uint8>(y * 5 + x * 3), static_cast<Uint8>((x ^ y) * 11));
             auto* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
             std::memcpy(row + x * surface->format->BytesPerPixel, &colour,
                         surface->format->BytesPerPixel);
@@ -74,8 +74,7 @@ Rgb pixelAt(SDL_Surface* surface, int x, int y)
 
 bool samePixels(SDL_Surface* a, SDL_Surface* b)
 {
-    if (a->w != b->w || a->h != b->h ||
-        a->format->BytesPerPixel != b->format->BytesPerPixel) {
+    if (a->w != b->w || a->h != b->h || a->format->BytesPerPixel != b->format->BytesPerPixel) {
         return false;
     }
     SDL_LockSurface(a);
@@ -98,8 +97,8 @@ SDL_Surface* copySurface(SDL_Surface* surface)
 
 SDL_Surface* makeSprite(int w, int h, Rgb body, int inset)
 {
-    SDL_Surface* sprite = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000FF, 0x00FF00,
-                                               0xFF0000, 0);
+    SDL_Surface* sprite =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
     SDL_FillRect(sprite, nullptr, SDL_MapRGB(sprite->format, 255, 255, 255));
     SDL_Rect inner;
     inner.x = static_cast<Sint16>(inset);
@@ -143,7 +142,8 @@ void installTestSprites()
     jeepBulletImage = makeSprite(4, 4, Rgb{90, 60, 10}, 1);
     muzzleFlashImage = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0x000000FF, 0x0000FF00,
                                             0x00FF0000, 0xFF000000);
-    SDL_FillRect(muzzleFlashImage, nullptr, SDL_MapRGBA(muzzleFlashImage->format, 255, 220, 60, 255));
+    SDL_FillRect(muzzleFlashImage, nullptr,
+                 SDL_MapRGBA(muzzleFlashImage->format, 255, 220, 60, 255));
 }
 
 void releaseTestSprites()
@@ -201,7 +201,10 @@ std::string gameDir()
     return VORTHANE_GAME_DIR;
 }
 
-std::string gamePath(const std::string& name) { return gameDir() + "/" + name; }
+std::string gamePath(const std::string& name)
+{
+    return gameDir() + "/" + name;
+}
 
 void copyGameData(const std::string& target)
 {

@@ -20,7 +20,10 @@ using testing_support::Rgb;
 using testing_support::ScratchDir;
 
 // One of the font's files in a fixture folder of the scratch directory.
-std::string fontPath(const std::string& folder, const char* file) { return folder + "/" + file; }
+std::string fontPath(const std::string& folder, const char* file)
+{
+    return folder + "/" + file;
+}
 
 class FontTest : public testing::Test {
 protected:
@@ -269,7 +272,8 @@ TEST_F(FontTest, MissingFileIsReportedAndTheFontStaysSilent)
 
 TEST_F(FontTest, SideThatIsNoWholeNumberInRangeCountsAsMissing)
 {
-    const char* badSides[] = {"abc", "0", "-5", "4097", "5000", "", "   \n", "99999999999", "4294967312"};
+    const char* badSides[] = {"abc", "0",     "-5",          "4097",      "5000",
+                              "",    "   \n", "99999999999", "4294967312"};
     int caseNumber = 0;
     for (const char* side : badSides) {
         const std::string name = "bad" + std::to_string(caseNumber++);

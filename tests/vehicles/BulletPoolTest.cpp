@@ -58,7 +58,8 @@ TEST_F(BulletPoolTest, ArmChoosesTheKindsImageLimitsAndSaveUnders)
         VehicleKind kind;
         SDL_Surface* image;
     };
-    const Case cases[] = {{PlayerTank, tankBulletImage}, {EnemyTank, tankBulletImage}, {Jeep, jeepBulletImage}};
+    const Case cases[] = {
+        {PlayerTank, tankBulletImage}, {EnemyTank, tankBulletImage}, {Jeep, jeepBulletImage}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         armAs(c.kind);

@@ -90,7 +90,8 @@ TEST_F(GeneratedArtTest, EveryFrameOfAKindHasTheSizeOfItsFirst)
         SDL_Surface* const* frames;
         int count;
     };
-    const Set sets[] = {{"player", playerFrames, 16}, {"tank", tankFrames, 8}, {"jeep", jeepFrames, 8}};
+    const Set sets[] = {
+        {"player", playerFrames, 16}, {"tank", tankFrames, 8}, {"jeep", jeepFrames, 8}};
     for (const Set& s : sets) {
         for (int i = 1; i < s.count; ++i) {
             EXPECT_EQ(s.frames[i]->w, s.frames[0]->w) << s.name << " " << i;

@@ -30,11 +30,20 @@ std::uint32_t patternOf(Magnitude m, int sign)
 {
     std::uint32_t pattern = 0;
     switch (m) {
-    case zero: return 0;
-    case a: pattern = aBits; break;
-    case b: pattern = bBits; break;
-    case c: pattern = cBits; break;
-    case one: pattern = oneBits; break;
+    case zero:
+        return 0;
+    case a:
+        pattern = aBits;
+        break;
+    case b:
+        pattern = bBits;
+        break;
+    case c:
+        pattern = cBits;
+        break;
+    case one:
+        pattern = oneBits;
+        break;
     }
     return sign < 0 ? (pattern | signBit) : pattern;
 }
@@ -73,7 +82,8 @@ TEST(HeadingsTest, EveryVectorHasUnitLengthAndTurnsClockwise)
         EXPECT_GT(headingX[h] * headingY[next] - headingY[h] * headingX[next], 0.3f) << "h = " << h;
     }
     // The odd headings lie about 24.1 degrees off the nearest axis, not 22.5.
-    const double offAxis = std::atan2(static_cast<double>(headingX[1]), -headingY[1]) * 45.0 / std::atan(1.0);
+    const double offAxis =
+        std::atan2(static_cast<double>(headingX[1]), -headingY[1]) * 45.0 / std::atan(1.0);
     EXPECT_NEAR(offAxis, 24.09, 0.01);
 }
 

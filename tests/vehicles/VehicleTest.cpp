@@ -235,8 +235,8 @@ TEST_F(VehicleTest, ExplosionShowsNothingThreeTimesThenFramesSevenToOne)
                 EXPECT_TRUE(samePixels(alive ? bodyOnly : before, battlefield));
             } else {
                 EXPECT_EQ(at(216, 116), bodyColourOn(battlefield, explosionFrames[shown]));
-                EXPECT_TRUE(sameOutside(alive ? bodyOnly : before, battlefield,
-                                        rectAt(200, 100, 32, 32)));
+                EXPECT_TRUE(
+                    sameOutside(alive ? bodyOnly : before, battlefield, rectAt(200, 100, 32, 32)));
             }
             EXPECT_EQ(tank.explosionCountdown, drawNumber <= 10 ? 10 - drawNumber : 0);
             restoreFrom(battlefield, before);
@@ -331,7 +331,8 @@ TEST_F(VehicleTest, RestoreBackgroundTestsTheDrawnFramesSizeAndIgnoresHealth)
         tank.health = c.health;
         tank.x = c.x;
         tank.y = 200.0f;
-        SDL_FillRect(tank.savedBackground, nullptr, SDL_MapRGB(tank.savedBackground->format, 10, 200, 30));
+        SDL_FillRect(tank.savedBackground, nullptr,
+                     SDL_MapRGB(tank.savedBackground->format, 10, 200, 30));
         SDL_Surface* before = testing_support::copySurface(battlefield);
         tank.restoreBackground(corner);
         const int left = static_cast<int>(c.x);

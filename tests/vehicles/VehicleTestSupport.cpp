@@ -59,8 +59,7 @@ std::uint32_t bodyColourOn(SDL_Surface* target, SDL_Surface* sprite)
 namespace {
 
 // Visits every pixel position at which two same-sized surfaces differ.
-template <typename Visit>
-void forEachDifference(SDL_Surface* a, SDL_Surface* b, Visit visit)
+template <typename Visit> void forEachDifference(SDL_Surface* a, SDL_Surface* b, Visit visit)
 {
     const int bytes = a->format->BytesPerPixel;
     SDL_LockSurface(a);
@@ -72,7 +71,8 @@ void forEachDifference(SDL_Surface* a, SDL_Surface* b, Visit visit)
             continue;
         }
         for (int x = 0; x < a->w; ++x) {
-            if (std::memcmp(rowA + x * bytes, rowB + x * bytes, static_cast<std::size_t>(bytes)) != 0) {
+            if (std::memcmp(rowA + x * bytes, rowB + x * bytes, static_cast<std::size_t>(bytes)) !=
+                0) {
                 visit(x, y);
             }
         }
@@ -87,8 +87,8 @@ bool sameOutside(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& area)
 {
     bool same = true;
     forEachDifference(a, b, [&](int x, int y) {
-        const bool inside = x >= area.x && x < area.x + area.w && y >= area.y &&
-                            y < area.y + area.h;
+        const bool inside =
+            x >= area.x && x < area.x + area.w && y >= area.y && y < area.y + area.h;
         same = same && inside;
     });
     return same;

@@ -16,8 +16,8 @@ struct Blade {
 
 // Blades rooted at random in the band x0..x1, 0..height, leaning up to about
 // 40 degrees either way from upright.
-std::vector<Blade> scatterBlades(Xorshift& rng, int count, double x0, double x1, double height, double lengthMin,
-                                 double lengthMax);
+std::vector<Blade> scatterBlades(Xorshift& rng, int count, double x0, double x1, double height,
+                                 double lengthMin, double lengthMax);
 
 // Each blade casts a dark stroke down-right of itself, away from the light,
 // then is drawn in the colour colourOf(its index) gives.
@@ -26,7 +26,8 @@ void strokeBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour shadow, 
                   ColourOf colourOf);
 
 // Blades in two colours, a bright and a dark one, as their flag says.
-void drawBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour brightColour, Colour darkColour);
+void drawBlades(cairo_t* cr, const std::vector<Blade>& blades, Colour brightColour,
+                Colour darkColour);
 
 #include "Palette.h"
 

@@ -10,10 +10,22 @@ struct Vec2 {
     double y;
 };
 
-constexpr Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-constexpr Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-constexpr Vec2 operator*(Vec2 a, double s) { return {a.x * s, a.y * s}; }
-constexpr double dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+constexpr Vec2 operator+(Vec2 a, Vec2 b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+constexpr Vec2 operator-(Vec2 a, Vec2 b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+constexpr Vec2 operator*(Vec2 a, double s)
+{
+    return {a.x * s, a.y * s};
+}
+constexpr double dot(Vec2 a, Vec2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
 
 // Turns v by angle radians, clockwise on screen (y grows downward), the same
 // sense as cairo_rotate.
@@ -31,7 +43,10 @@ struct Colour {
     double b;
 };
 
-constexpr Colour rgb(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
+constexpr Colour rgb(int r, int g, int b)
+{
+    return {r / 255.0, g / 255.0, b / 255.0};
+}
 
 constexpr Colour mix(Colour a, Colour b, double t)
 {
@@ -40,7 +55,8 @@ constexpr Colour mix(Colour a, Colour b, double t)
 
 inline Colour scaled(Colour c, double f)
 {
-    return {std::clamp(c.r * f, 0.0, 1.0), std::clamp(c.g * f, 0.0, 1.0), std::clamp(c.b * f, 0.0, 1.0)};
+    return {std::clamp(c.r * f, 0.0, 1.0), std::clamp(c.g * f, 0.0, 1.0),
+            std::clamp(c.b * f, 0.0, 1.0)};
 }
 
 inline void setSource(cairo_t* cr, Colour c, double alpha = 1.0)

@@ -26,8 +26,8 @@ Vec2 polar(Vec2 centre, double angle, double distance)
 
 // Lit puffs scattered within `spread` of `centre`; bigger spreads make ragged
 // clouds.
-void puffs(cairo_t* cr, Xorshift& rng, Vec2 centre, int count, double spread, double rMin, double rMax,
-           Colour colour, double relief = 0.8)
+void puffs(cairo_t* cr, Xorshift& rng, Vec2 centre, int count, double spread, double rMin,
+           double rMax, Colour colour, double relief = 0.8)
 {
     for (int i = 0; i < count; ++i) {
         const double a = rng.range(0, 2 * M_PI);
@@ -37,19 +37,20 @@ void puffs(cairo_t* cr, Xorshift& rng, Vec2 centre, int count, double spread, do
 }
 
 // Puffs on a ring, for a cloud that has opened in the middle.
-void ring(cairo_t* cr, Xorshift& rng, Vec2 centre, int count, double radius, double rMin, double rMax,
-          Colour colour, double relief = 0.6)
+void ring(cairo_t* cr, Xorshift& rng, Vec2 centre, int count, double radius, double rMin,
+          double rMax, Colour colour, double relief = 0.6)
 {
     for (int i = 0; i < count; ++i) {
         const double a = (i + rng.range(-0.3, 0.3)) * 2 * M_PI / count;
-        fillDome(cr, polar(centre, a, radius * rng.range(0.8, 1.05)), rng.range(rMin, rMax), colour, worldLight,
-                 relief);
+        fillDome(cr, polar(centre, a, radius * rng.range(0.8, 1.05)), rng.range(rMin, rMax), colour,
+                 worldLight, relief);
     }
 }
 
 // Hot fragments flying out, each a short streak pointing away from the
 // middle.
-void sparks(cairo_t* cr, Xorshift& rng, int count, double from, double to, double length, Colour colour)
+void sparks(cairo_t* cr, Xorshift& rng, int count, double from, double to, double length,
+            Colour colour)
 {
     setSource(cr, colour);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -83,13 +84,15 @@ void flash(cairo_t* cr, Xorshift& rng)
     for (int i = 0; i < 2 * rays; ++i) {
         // Rays of uneven length at uneven angles: a burst, not a sun.
         const double a = (i + rng.range(-0.35, 0.35)) * M_PI / rays;
-        const double r = i % 2 == 0 ? reach * (rng.uniform() < 0.5 ? rng.range(0.7, 0.85) : rng.range(0.92, 1.0))
-                                    : rng.range(9, 13);
+        const double r =
+            i % 2 == 0 ? reach * (rng.uniform() < 0.5 ? rng.range(0.7, 0.85) : rng.range(0.92, 1.0))
+                       : rng.range(9, 13);
         const Vec2 p = polar(blastCentre, a, r);
         cairo_line_to(cr, p.x, p.y);
     }
     cairo_close_path(cr);
-    PatternPtr glow(cairo_pattern_create_radial(blastCentre.x, blastCentre.y, 1, blastCentre.x, blastCentre.y, reach));
+    PatternPtr glow(cairo_pattern_create_radial(blastCentre.x, blastCentre.y, 1, blastCentre.x,
+                                                blastCentre.y, reach));
     addStop(glow.get(), 0, palette::flameCore);
     addStop(glow.get(), 0.35, palette::flameCore);
     addStop(glow.get(), 0.6, palette::flameYellow);
@@ -104,7 +107,8 @@ void flash(cairo_t* cr, Xorshift& rng)
 void fireball(cairo_t* cr, Xorshift& rng, Vec2 centre, double radius, double heat)
 {
     ring(cr, rng, centre, 11, radius * 0.62, radius * 0.36, radius * 0.46, palette::flameRed, 0.7);
-    puffs(cr, rng, centre, 9, radius * 0.45, radius * 0.3, radius * 0.42, palette::flameOrange, 0.7);
+    puffs(cr, rng, centre, 9, radius * 0.45, radius * 0.3, radius * 0.42, palette::flameOrange,
+          0.7);
     puffs(cr, rng, centre, 6, radius * 0.25 * heat, radius * 0.22 * heat, radius * 0.32 * heat,
           palette::flameYellow, 0.5);
     fillDome(cr, centre, radius * 0.22 * heat, palette::flameCore, worldLight, 0.3);
@@ -228,32 +232,34 @@ Raster fromPattern(const std::vector<const char*>& rows, int size)
 // over its area, so the glow is as wide as the frame allows.
 Raster tankShell()
 {
-    return fromPattern({
-                           "..OOO...",
-                           ".OYYYO..",
-                           "OYWWWYO.",
-                           "OYWWWYOs",
-                           "OYWWWYOs",
-                           ".OYYYOss",
-                           "..OOOss.",
-                           "...sss..",
-                       },
-                       tankShellSize);
+    return fromPattern(
+        {
+            "..OOO...",
+            ".OYYYO..",
+            "OYWWWYO.",
+            "OYWWWYOs",
+            "OYWWWYOs",
+            ".OYYYOss",
+            "..OOOss.",
+            "...sss..",
+        },
+        tankShellSize);
 }
 
 // A machine-gun tracer: smaller and paler than a tank shell, so the lighter
 // weapon reads as lighter, with the same white core and shadow.
 Raster jeepRound()
 {
-    return fromPattern({
-                           ".ppp..",
-                           "pPWPp.",
-                           "pWWWps",
-                           "pPWPps",
-                           ".pppss",
-                           "..sss.",
-                       },
-                       jeepRoundSize);
+    return fromPattern(
+        {
+            ".ppp..",
+            "pPWPp.",
+            "pWWWps",
+            "pPWPps",
+            ".pppss",
+            "..sss.",
+        },
+        jeepRoundSize);
 }
 
 Raster muzzleFlash()

@@ -15,10 +15,15 @@ Vec2 catmullRom(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, double t)
 {
     const double t2 = t * t;
     const double t3 = t2 * t;
-    return (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5;
+    return (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 +
+            (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
+           0.5;
 }
 
-double length(Vec2 v) { return std::hypot(v.x, v.y); }
+double length(Vec2 v)
+{
+    return std::hypot(v.x, v.y);
+}
 
 // The unit normal to the right of travel at point i (y grows downward, so
 // "right" of eastward travel is south).
@@ -172,7 +177,8 @@ void wornPath(cairo_t* cr, Xorshift& rng, const Curve& centre, double width)
     // Feet and wheels have kicked pebbles and clods along it.
     for (size_t i = 0; i < centre.size(); i += 3) {
         if (rng.uniform() < 0.22) {
-            const Vec2 at = centre[i] + rightNormal(centre, i) * rng.range(-width * 0.45, width * 0.45);
+            const Vec2 at =
+                centre[i] + rightNormal(centre, i) * rng.range(-width * 0.45, width * 0.45);
             stone(cr, rng, at, rng.range(0.6, 1.3));
         }
     }
@@ -187,7 +193,8 @@ void blobPath(cairo_t* cr, Xorshift& rng, Vec2 centre, double rx, double ry, dou
     constexpr int points = 48;
     for (int i = 0; i < points; ++i) {
         const double a = i * 2 * M_PI / points;
-        const double r = 1 + roughness * (outline.at(static_cast<double>(i) * lobes / points, 0) - 0.5) * 2;
+        const double r =
+            1 + roughness * (outline.at(static_cast<double>(i) * lobes / points, 0) - 0.5) * 2;
         const Vec2 p = rotated({std::cos(a) * rx * r, std::sin(a) * ry * r}, turn * 0.15);
         cairo_line_to(cr, centre.x + p.x, centre.y + p.y);
     }
@@ -225,7 +232,8 @@ void scorchMark(cairo_t* cr, Xorshift& rng, Vec2 at, double rx, double ry)
         const double a = rng.range(0, 2 * M_PI);
         const double d = 0.55 * std::sqrt(rng.uniform());
         setSource(cr, palette::ash, rng.range(0.3, 0.55));
-        cairo_arc(cr, at.x + std::cos(a) * d * rx, at.y + std::sin(a) * d * ry, rng.range(0.5, 1.2), 0, 2 * M_PI);
+        cairo_arc(cr, at.x + std::cos(a) * d * rx, at.y + std::sin(a) * d * ry, rng.range(0.5, 1.2),
+                  0, 2 * M_PI);
         cairo_fill(cr);
     }
 }
@@ -251,7 +259,8 @@ void shellScar(cairo_t* cr, Xorshift& rng, Vec2 at, double radius)
         setSource(cr, palette::scorch, 0.4);
         cairo_arc(cr, c.x + 0.5, c.y + 0.5, r, 0, 2 * M_PI);
         cairo_fill(cr);
-        fillDome(cr, c, r, rng.uniform() < 0.5 ? palette::earthDark : palette::mud, worldLight, 0.6);
+        fillDome(cr, c, r, rng.uniform() < 0.5 ? palette::earthDark : palette::mud, worldLight,
+                 0.6);
     }
 }
 
@@ -262,7 +271,8 @@ void earthPatch(cairo_t* cr, Xorshift& rng, Vec2 at, double rx, double ry)
     for (int i = 0; i < 3; ++i) {
         const Vec2 c = at + Vec2{rng.range(-0.3, 0.3) * rx, rng.range(-0.3, 0.3) * ry};
         const double s = rng.range(0.6, 0.9);
-        for (const auto& [scale, alpha] : {std::pair<double, double>{1.25, 0.16}, {1.0, 0.26}, {0.75, 0.36}}) {
+        for (const auto& [scale, alpha] :
+             {std::pair<double, double>{1.25, 0.16}, {1.0, 0.26}, {0.75, 0.36}}) {
             blobPath(cr, rng, c, rx * s * scale, ry * s * scale, 0.45);
             setSource(cr, dry, alpha);
             cairo_fill(cr);
@@ -298,7 +308,8 @@ namespace {
 // Wet, churned mud around the water, in the puddle's own turned frame.
 void churnedMud(cairo_t* cr, Xorshift& rng, double rx, double ry)
 {
-    for (const auto& [scale, alpha] : {std::pair<double, double>{1.5, 0.22}, {1.25, 0.4}, {1.1, 0.55}}) {
+    for (const auto& [scale, alpha] :
+         {std::pair<double, double>{1.5, 0.22}, {1.25, 0.4}, {1.1, 0.55}}) {
         blobPath(cr, rng, {0, 0}, rx * scale, ry * scale * 1.1, 0.3);
         setSource(cr, palette::mud, alpha);
         cairo_fill(cr);
@@ -379,11 +390,12 @@ void puddle(cairo_t* cr, Xorshift& rng, Vec2 at, double rx, double ry, double tu
 void stone(cairo_t* cr, Xorshift& rng, Vec2 at, double radius)
 {
     const Colour colour =
-        scaled(mix(palette::pebble, rng.uniform() < 0.5 ? palette::dirt : palette::earth, rng.uniform() * 0.6),
+        scaled(mix(palette::pebble, rng.uniform() < 0.5 ? palette::dirt : palette::earth,
+                   rng.uniform() * 0.6),
                rng.range(0.72, 0.95));
     setSource(cr, palette::scorch, 0.45);
-    cairo_arc(cr, at.x + shadowOffset.x * (0.4 + radius * 0.3), at.y + shadowOffset.y * (0.4 + radius * 0.3),
-              radius * 1.05, 0, 2 * M_PI);
+    cairo_arc(cr, at.x + shadowOffset.x * (0.4 + radius * 0.3),
+              at.y + shadowOffset.y * (0.4 + radius * 0.3), radius * 1.05, 0, 2 * M_PI);
     cairo_fill(cr);
     fillDome(cr, at, radius, colour, worldLight, 0.6);
 }
@@ -399,15 +411,16 @@ void shrub(cairo_t* cr, Xorshift& rng, Vec2 at, double radius)
     for (int i = 0; i < count; ++i) {
         const double a = rng.range(0, 2 * M_PI);
         const double d = radius * 0.55 * std::sqrt(rng.uniform());
-        clumps.push_back({at + Vec2{std::cos(a) * d, std::sin(a) * d}, radius * rng.range(0.3, 0.5)});
+        clumps.push_back(
+            {at + Vec2{std::cos(a) * d, std::sin(a) * d}, radius * rng.range(0.3, 0.5)});
     }
     // One shadow for the whole shrub, so overlapping clumps do not darken it
     // twice.
     cairo_push_group(cr);
     setSource(cr, palette::scorch);
     for (const Clump& c : clumps) {
-        cairo_arc(cr, c.at.x + shadowOffset.x * radius * 0.3, c.at.y + shadowOffset.y * radius * 0.3, c.r, 0,
-                  2 * M_PI);
+        cairo_arc(cr, c.at.x + shadowOffset.x * radius * 0.3,
+                  c.at.y + shadowOffset.y * radius * 0.3, c.r, 0, 2 * M_PI);
         cairo_fill(cr);
     }
     cairo_pop_group_to_source(cr);
@@ -418,7 +431,8 @@ void shrub(cairo_t* cr, Xorshift& rng, Vec2 at, double radius)
     // Leaves at the top of the clumps on the light's side catch it.
     for (const Clump& c : clumps) {
         if (rng.uniform() < 0.6) {
-            fillDome(cr, c.at + worldLight * (c.r * 0.4), c.r * 0.4, palette::leafLight, worldLight, 0.6);
+            fillDome(cr, c.at + worldLight * (c.r * 0.4), c.r * 0.4, palette::leafLight, worldLight,
+                     0.6);
         }
     }
 }
@@ -428,7 +442,8 @@ void flowerPatch(cairo_t* cr, Xorshift& rng, Vec2 at, double radius, int count)
     const Colour kind = rng.uniform() < 0.6 ? palette::buttercup : palette::daisy;
     for (int i = 0; i < count; ++i) {
         // Thicker towards the middle of the patch.
-        const Vec2 p = at + Vec2{(rng.uniform() + rng.uniform() - 1) * radius, (rng.uniform() + rng.uniform() - 1) * radius};
+        const Vec2 p = at + Vec2{(rng.uniform() + rng.uniform() - 1) * radius,
+                                 (rng.uniform() + rng.uniform() - 1) * radius};
         const Colour c = rng.uniform() < 0.85 ? kind : palette::daisy;
         setSource(cr, palette::leaf, 0.6);
         cairo_arc(cr, p.x + 0.6, p.y + 0.6, 0.75, 0, 2 * M_PI);

@@ -30,7 +30,10 @@ namespace {
 
 const cairo_user_data_key_t ownedFaceKey = {};
 
-void releaseFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
+void releaseFace(void* face)
+{
+    FT_Done_Face(static_cast<FT_Face>(face));
+}
 
 } // namespace
 
@@ -40,11 +43,15 @@ FontFace::FontFace(const FreeType& freeType, const std::string& path)
     face = cairo_ft_font_face_create_for_ft_face(ftFace, 0);
     // Cairo may still use the FreeType face after our last reference goes,
     // so it is released when Cairo lets go of it.
-    if (cairo_font_face_set_user_data(face, &ownedFaceKey, ftFace, releaseFace) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_font_face_set_user_data(face, &ownedFaceKey, ftFace, releaseFace) !=
+        CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(face);
         FT_Done_Face(ftFace);
         throw std::runtime_error("cannot attach font " + path);
     }
 }
 
-FontFace::~FontFace() { cairo_font_face_destroy(face); }
+FontFace::~FontFace()
+{
+    cairo_font_face_destroy(face);
+}

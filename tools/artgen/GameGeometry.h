@@ -12,7 +12,10 @@
 
 // Clockwise turn from "up" that makes a sprite drawn pointing up face
 // heading h exactly.
-inline double headingAngle(int h) { return std::atan2(headingX[h], -headingY[h]); }
+inline double headingAngle(int h)
+{
+    return std::atan2(headingX[h], -headingY[h]);
+}
 
 // Frame sizes. Enemies must stay within the game's enemyPlacementMargin, the
 // explosion must fit inside every vehicle frame (its vehicle's save-under erases it), and with a
@@ -31,7 +34,10 @@ static_assert(explosionSize <= tankSize && explosionSize <= jeepSize,
 
 // The heading a vehicle frame shows: frame i shows heading i of the kind's
 // set, and a set with more frames than headings starts over.
-inline int headingOfFrame(VehicleKind kind, int frame) { return frame % valuesOf(kind).headings; }
+inline int headingOfFrame(VehicleKind kind, int frame)
+{
+    return frame % valuesOf(kind).headings;
+}
 // Bullets: the game places a bullet by its top-left corner, so the larger
 // the image the further its middle sits from where it hits; 8 pixels keep
 // that within 4, a fifth of a frame's flight.

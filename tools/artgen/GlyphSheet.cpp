@@ -9,15 +9,24 @@
 
 namespace {
 
-bool hasGlyph(int code) { return (code > 32 && code < 127) || code > 160; }
+bool hasGlyph(int code)
+{
+    return (code > 32 && code < 127) || code > 160;
+}
 
-bool isSpace(int code) { return code == 32 || code == 160; }
+bool isSpace(int code)
+{
+    return code == 32 || code == 160;
+}
 
 struct FaceCloser {
     void operator()(FT_Face face) const { FT_Done_Face(face); }
 };
 
-std::uint8_t inkAt(const FT_Bitmap& bitmap, int x, int y) { return bitmap.buffer[y * bitmap.pitch + x]; }
+std::uint8_t inkAt(const FT_Bitmap& bitmap, int x, int y)
+{
+    return bitmap.buffer[y * bitmap.pitch + x];
+}
 
 // FreeType's bitmap may carry blank columns at its sides; the game spaces
 // glyphs by their width, so only the inked columns count. `last` is -1 for a
@@ -58,7 +67,8 @@ void copyIntoCell(GlyphSheet& sheet, int code, const FT_Bitmap& bitmap, InkedCol
             continue;
         }
         for (int x = 0; x < w; ++x) {
-            sheet.coverage[static_cast<size_t>(sy) * glyphSheetSize + left + x] = inkAt(bitmap, ink.first + x, y);
+            sheet.coverage[static_cast<size_t>(sy) * glyphSheetSize + left + x] =
+                inkAt(bitmap, ink.first + x, y);
         }
     }
 }
@@ -105,7 +115,8 @@ GlyphSheet buildGlyphSheet(const FreeType& freeType, const std::string& fontFile
         if (w + 2 > s) {
             throw std::runtime_error("glyph " + std::to_string(code) + " is wider than its cell");
         }
-        copyIntoCell(sheet, code, bitmap, ink, (code / 16) * s + baseline - face->glyph->bitmap_top);
+        copyIntoCell(sheet, code, bitmap, ink,
+                     (code / 16) * s + baseline - face->glyph->bitmap_top);
         sheet.widths[static_cast<size_t>(code)] = static_cast<std::uint8_t>(w);
     }
     return sheet;
@@ -116,9 +127,11 @@ void writeGlyphSheet(const GlyphSheet& sheet, const std::string& directory)
     std::ofstream ini(directory + "/" + gameFiles::fontIni, std::ios::binary);
     ini << sheet.sheetSize << "\n";
     std::ofstream raw(directory + "/" + gameFiles::fontRaw, std::ios::binary);
-    raw.write(reinterpret_cast<const char*>(sheet.coverage.data()), static_cast<std::streamsize>(sheet.coverage.size()));
+    raw.write(reinterpret_cast<const char*>(sheet.coverage.data()),
+              static_cast<std::streamsize>(sheet.coverage.size()));
     std::ofstream dat(directory + "/" + gameFiles::fontDat, std::ios::binary);
-    dat.write(reinterpret_cast<const char*>(sheet.widths.data()), static_cast<std::streamsize>(sheet.widths.size()));
+    dat.write(reinterpret_cast<const char*>(sheet.widths.data()),
+              static_cast<std::streamsize>(sheet.widths.size()));
     ini.close();
     raw.close();
     dat.close();

@@ -31,8 +31,12 @@ constexpr int height = layout::height;
 // and the marks and blades give the eye enough to look at.
 struct Lay {
     explicit Lay(Xorshift& rng)
-        : warpX(field(160, 2, rng)), warpY(field(160, 2, rng)), growth(field(220, 4, rng)), bare(field(90, 3, rng)),
-          relief(field(100, 3, rng)), clumps(field(10, 2, rng))
+        : warpX(field(160, 2, rng)),
+          warpY(field(160, 2, rng)),
+          growth(field(220, 4, rng)),
+          bare(field(90, 3, rng)),
+          relief(field(100, 3, rng)),
+          clumps(field(10, 2, rng))
     {
     }
 
@@ -45,7 +49,10 @@ struct Lay {
 
     // Where the broad fields are read: bent by a slow warp, so lush and worn
     // ground lie in drifts and tongues rather than round blobs.
-    Vec2 warped(double x, double y) const { return {x + 80 * (warpX.at(x, y) - 0.5), y + 80 * (warpY.at(x, y) - 0.5)}; }
+    Vec2 warped(double x, double y) const
+    {
+        return {x + 80 * (warpX.at(x, y) - 0.5), y + 80 * (warpY.at(x, y) - 0.5)};
+    }
 
     // 0 on the most worn, yellowed turf, 1 on the deepest, lushest grass.
     double lushness(double x, double y) const
@@ -106,7 +113,14 @@ Vec2 smallCraterMiddle(const layout::Place& at)
 
 const std::vector<std::vector<Vec2>> footpaths = {
     // To the guard house gate from the west.
-    {{-10, 252}, {90, 232}, {200, 188}, {330, 152}, {470, 128}, {610, 110}, {720, 94}, {underRoadWest, 80}},
+    {{-10, 252},
+     {90, 232},
+     {200, 188},
+     {330, 152},
+     {470, 128},
+     {610, 110},
+     {720, 94},
+     {underRoadWest, 80}},
     // Up from the south edge to the road.
     {{536, 652}, {552, 582}, {606, 522}, {700, 494}, {underRoadWest, 500}},
     // East from the road.
@@ -126,15 +140,35 @@ struct Trail {
 
 const std::vector<Trail> tankTrails = {
     // Off the road and round the west side of the big crater.
-    {{{underRoadWest, 232}, {720, 248}, {600, 282}, {502, 332}, {452, 402}, {450, 480}, {402, 532}, {300, 548}, {180, 522},
-      {60, 472}, {-20, 452}},
+    {{{underRoadWest, 232},
+      {720, 248},
+      {600, 282},
+      {502, 332},
+      {452, 402},
+      {450, 480},
+      {402, 532},
+      {300, 548},
+      {180, 522},
+      {60, 472},
+      {-20, 452}},
      1.0},
     // In from the north-west, ending in the big crater where it was hit.
     {{{-20, 98}, {110, 128}, {212, 198}, {292, 300}, largeCraterMiddle + Vec2{-18, -25}}, 0.9},
     // Down the east side from the road.
-    {{{underRoadEast, 118}, {980, 160}, {1058, 248}, {1108, 360}, {1180, 452}, {1238, 560}, {1300, 628}}, 0.8},
+    {{{underRoadEast, 118},
+      {980, 160},
+      {1058, 248},
+      {1108, 360},
+      {1180, 452},
+      {1238, 560},
+      {1300, 628}},
+     0.8},
     // Across from the east edge into the small crater where it stopped.
-    {{{1300, 244}, {1200, 228}, {1110, 262}, {1030, 340}, smallCraterMiddle(layout::smallCraters[2]) + Vec2{4, -3}},
+    {{{1300, 244},
+      {1200, 228},
+      {1110, 262},
+      {1030, 340},
+      smallCraterMiddle(layout::smallCraters[2]) + Vec2{4, -3}},
      0.7},
     // Along the south, old and half grown over.
     {{{underRoadEast, 560}, {990, 604}, {1100, 612}, {1200, 590}, {1300, 602}}, 0.55},
@@ -143,7 +177,8 @@ const std::vector<Trail> tankTrails = {
 };
 
 const std::vector<Trail> jeepTrails = {
-    {{{-20, 332}, {80, 352}, {170, 318}, {252, 362}, {232, 442}, {150, 476}, {96, 560}, {130, 652}}, 0.9},
+    {{{-20, 332}, {80, 352}, {170, 318}, {252, 362}, {232, 442}, {150, 476}, {96, 560}, {130, 652}},
+     0.9},
     {{{562, 28}, {600, 120}, {562, 212}, {612, 300}, {702, 342}, {underRoadWest, 372}}, 0.8},
     {{{underRoadEast, 482}, {962, 502}, {1042, 470}, {1130, 500}, {1200, 470}, {1300, 492}}, 0.7},
 };
@@ -162,13 +197,15 @@ struct Pool {
     double turn;
 };
 const std::vector<Pool> puddles = {
-    {{588, 288}, 15, 6, -0.4}, {{206, 190}, 12, 6, 0.45}, {{1060, 258}, 17, 7, 0.9}, {{690, 498}, 12, 5, -0.2},
-    {{132, 588}, 18, 9, 0.3},  {{1172, 94}, 13, 6, -0.1}, {{455, 456}, 10, 5, 1.5},
+    {{588, 288}, 15, 6, -0.4}, {{206, 190}, 12, 6, 0.45}, {{1060, 258}, 17, 7, 0.9},
+    {{690, 498}, 12, 5, -0.2}, {{132, 588}, 18, 9, 0.3},  {{1172, 94}, 13, 6, -0.1},
+    {{455, 456}, 10, 5, 1.5},
 };
 
 const std::vector<Spot> bareEarth = {
-    {{100, 160}, 36, 26}, {{640, 428}, 44, 30}, {{1180, 132}, 40, 28}, {{1010, 560}, 38, 24}, {{250, 612}, 30, 20},
-    {{480, 232}, 24, 18}, {{722, 182}, 28, 20}, {{1222, 362}, 30, 22}, {{40, 602}, 26, 20},
+    {{100, 160}, 36, 26},  {{640, 428}, 44, 30},  {{1180, 132}, 40, 28},
+    {{1010, 560}, 38, 24}, {{250, 612}, 30, 20},  {{480, 232}, 24, 18},
+    {{722, 182}, 28, 20},  {{1222, 362}, 30, 22}, {{40, 602}, 26, 20},
 };
 
 // Grass burnt round the craters (under them: the crater tiles go on top) and
@@ -280,7 +317,8 @@ void scarByBattle(cairo_t* cr, Xorshift& rng)
         }
     }
     for (int i = 0; i < 6; ++i) {
-        const Vec2 at = Vec2{470, 590} + Vec2{62, -22} * i + Vec2{rng.range(-8, 8), rng.range(-8, 8)};
+        const Vec2 at =
+            Vec2{470, 590} + Vec2{62, -22} * i + Vec2{rng.range(-8, 8), rng.range(-8, 8)};
         shellScar(cr, rng, at, rng.range(2.6, 4.0));
     }
 }
@@ -298,7 +336,10 @@ struct Marked {
     const Raster& turf;
     const Raster& painted;
 
-    const Rgba& at(Vec2 p) const { return painted.at(static_cast<int>(p.x), static_cast<int>(p.y)); }
+    const Rgba& at(Vec2 p) const
+    {
+        return painted.at(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
 
     // 1 on untouched turf, lush or dry, falling to 0 wherever a mark has
     // changed its colour.
@@ -326,9 +367,7 @@ void scatterStones(cairo_t* cr, Xorshift& rng, const Marked& field)
 
 void grow(cairo_t* cr, Xorshift& rng, const Marked& field, const Lay& lay)
 {
-    auto lushGrass = [&](Vec2 at) {
-        return field.standing(at) * lay.lushness(at.x, at.y);
-    };
+    auto lushGrass = [&](Vec2 at) { return field.standing(at) * lay.lushness(at.x, at.y); };
     // Shrubs along the wire, where no tank goes, and scattered over the
     // lusher ground.
     for (int i = 0; i < 14; ++i) {
@@ -369,7 +408,9 @@ void growBlades(cairo_t* cr, Xorshift& rng, const Marked& field, const Lay& lay)
         colours.push_back(bright ? lit(ground, 0.4) : scaled(ground, 0.72));
     };
     // Thinner on worn turf than on lush.
-    auto keep = [&](Vec2 at) { return field.standing(at) * (0.55 + 0.45 * lay.lushness(at.x, at.y)); };
+    auto keep = [&](Vec2 at) {
+        return field.standing(at) * (0.55 + 0.45 * lay.lushness(at.x, at.y));
+    };
     // A lawn's worth of single blades, then tufts standing out of it.
     for (int i = 0; i < width * height / bladeSpacing; ++i) {
         const Vec2 root = {rng.range(0, width), rng.range(0, height)};
@@ -388,7 +429,8 @@ void growBlades(cairo_t* cr, Xorshift& rng, const Marked& field, const Lay& lay)
             blade(centre + Vec2{rng.range(-2.5, 2.5), rng.range(-2, 2)}, under, 2.0, 4.0);
         }
     }
-    strokeBlades(cr, blades, scaled(palette::grassDark, 0.6), 0.35, [&](size_t i) { return colours[i]; });
+    strokeBlades(cr, blades, scaled(palette::grassDark, 0.6), 0.35,
+                 [&](size_t i) { return colours[i]; });
 }
 
 // The game's battlefield keeps 5 bits of red and blue and 6 of green: what
@@ -409,8 +451,7 @@ void keepWhatTheBattlefieldKeeps(Raster& picture)
     }
 }
 
-template <typename Paint>
-Raster paintOver(const Raster& picture, Paint paint)
+template <typename Paint> Raster paintOver(const Raster& picture, Paint paint)
 {
     SurfacePtr surface = toSurface(picture);
     ContextPtr context(cairo_create(surface.get()));

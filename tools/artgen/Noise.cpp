@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-PeriodicNoise::PeriodicNoise(int px, int py, Xorshift& rng) : periodX(px), periodY(py)
+PeriodicNoise::PeriodicNoise(int px, int py, Xorshift& rng)
+    : periodX(px),
+      periodY(py)
 {
     values.resize(static_cast<size_t>(px) * py);
     for (double& v : values) {
@@ -36,8 +38,10 @@ TileNoise::TileNoise(int w, int h, int coarsestCells, int octaves, Xorshift& rng
 {
 }
 
-TileNoise::TileNoise(int w, int h, int coarsestCellsX, int coarsestCellsY, int octaves, Xorshift& rng)
-    : width(w), height(h)
+TileNoise::TileNoise(int w, int h, int coarsestCellsX, int coarsestCellsY, int octaves,
+                     Xorshift& rng)
+    : width(w),
+      height(h)
 {
     int nx = coarsestCellsX;
     int ny = coarsestCellsY;

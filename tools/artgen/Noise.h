@@ -29,7 +29,8 @@ public:
     TileNoise(int width, int height, int coarsestCells, int octaves, Xorshift& rng);
     // For a tile that is not square: as many cells across and down as keep
     // them about square, each count a whole number so the noise still wraps.
-    TileNoise(int width, int height, int coarsestCellsX, int coarsestCellsY, int octaves, Xorshift& rng);
+    TileNoise(int width, int height, int coarsestCellsX, int coarsestCellsY, int octaves,
+              Xorshift& rng);
 
     double at(double x, double y) const;
 

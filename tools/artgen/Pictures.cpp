@@ -27,7 +27,8 @@ constexpr double promptBandBottom = 570;
 
 // ---- Ground -------------------------------------------------------------
 
-void tileAcross(cairo_t* cr, const Raster& tile, double x, double y, double w, double h, double scale = 1.0)
+void tileAcross(cairo_t* cr, const Raster& tile, double x, double y, double w, double h,
+                double scale = 1.0)
 {
     SurfacePtr surface = toSurface(tile);
     PatternPtr pattern(cairo_pattern_create_for_surface(surface.get()));
@@ -78,8 +79,7 @@ void vignette(cairo_t* cr, Colour c, double strength)
 
 // ---- Vehicles at poster size ---------------------------------------------
 
-template <typename Draw>
-void vehicle(cairo_t* cr, Vec2 at, double angle, double scale, Draw draw)
+template <typename Draw> void vehicle(cairo_t* cr, Vec2 at, double angle, double scale, Draw draw)
 {
     // Shadow first: the silhouette, dark and offset away from the light.
     cairo_push_group(cr);
@@ -110,13 +110,16 @@ void vehicle(cairo_t* cr, Vec2 at, double angle, double scale, Draw draw)
     cairo_paint(cr);
 }
 
-void smokePlume(cairo_t* cr, Xorshift& rng, Vec2 base, double length, double width, Colour colour, double alpha)
+void smokePlume(cairo_t* cr, Xorshift& rng, Vec2 base, double length, double width, Colour colour,
+                double alpha)
 {
     for (int i = 0; i < 18; ++i) {
         const double t = i / 17.0;
-        const Vec2 at = base + Vec2{length * 0.55 * t + rng.range(-width, width) * 0.3, -length * t};
+        const Vec2 at =
+            base + Vec2{length * 0.55 * t + rng.range(-width, width) * 0.3, -length * t};
         const double r = width * (0.45 + t * 0.9) * rng.range(0.8, 1.2);
-        PatternPtr puff(cairo_pattern_create_radial(at.x - r * 0.3, at.y - r * 0.3, r * 0.1, at.x, at.y, r));
+        PatternPtr puff(
+            cairo_pattern_create_radial(at.x - r * 0.3, at.y - r * 0.3, r * 0.1, at.x, at.y, r));
         addStop(puff.get(), 0, lit(colour, 0.3), alpha * (1 - t * 0.6));
         addStop(puff.get(), 0.6, colour, alpha * 0.7 * (1 - t * 0.6));
         addStop(puff.get(), 1, colour, 0);
@@ -141,19 +144,22 @@ void fireGlow(cairo_t* cr, Vec2 at, double radius, double alpha)
 void flames(cairo_t* cr, Xorshift& rng, Vec2 at, double size)
 {
     for (int layer = 0; layer < 3; ++layer) {
-        const Colour colour = layer == 0 ? palette::flameRed : (layer == 1 ? palette::flameOrange : palette::flameYellow);
+        const Colour colour = layer == 0
+                                  ? palette::flameRed
+                                  : (layer == 1 ? palette::flameOrange : palette::flameYellow);
         const double scale = 1.0 - layer * 0.28;
         for (int i = 0; i < 7; ++i) {
-            const Vec2 root = at + Vec2{rng.range(-size, size) * 0.7 * scale, rng.range(-size, size) * 0.35 * scale};
+            const Vec2 root = at + Vec2{rng.range(-size, size) * 0.7 * scale,
+                                        rng.range(-size, size) * 0.35 * scale};
             const double height = size * scale * rng.range(1.0, 1.9);
             const double width = size * scale * rng.range(0.3, 0.5);
             const double lean = rng.range(-0.35, 0.35) * height;
             cairo_new_path(cr);
             cairo_move_to(cr, root.x - width, root.y);
-            cairo_curve_to(cr, root.x - width, root.y - height * 0.5, root.x + lean * 0.5, root.y - height * 0.6,
-                           root.x + lean, root.y - height);
-            cairo_curve_to(cr, root.x + lean * 0.4, root.y - height * 0.55, root.x + width, root.y - height * 0.45,
-                           root.x + width, root.y);
+            cairo_curve_to(cr, root.x - width, root.y - height * 0.5, root.x + lean * 0.5,
+                           root.y - height * 0.6, root.x + lean, root.y - height);
+            cairo_curve_to(cr, root.x + lean * 0.4, root.y - height * 0.55, root.x + width,
+                           root.y - height * 0.45, root.x + width, root.y);
             cairo_arc(cr, root.x, root.y, width, 0, M_PI);
             cairo_close_path(cr);
             PatternPtr fill(cairo_pattern_create_linear(0, root.y, 0, root.y - height));
@@ -192,7 +198,8 @@ std::vector<std::string> characters(const std::string& text)
 
 // Lays the text out centred on centreX with its baseline at baselineY as a
 // path, spacing letters by the extra gap given.
-void textPath(cairo_t* cr, const Lettering& l, const std::string& text, double centreX, double baselineY)
+void textPath(cairo_t* cr, const Lettering& l, const std::string& text, double centreX,
+              double baselineY)
 {
     cairo_set_font_face(cr, l.face.cairoFace());
     cairo_set_font_size(cr, l.size);
@@ -225,8 +232,8 @@ struct TitleStyle {
 
 // Big bevelled lettering: glow, drop shadow, dark rim, a lit top-left edge
 // and a shaded bottom-right edge, then the face with its sheen.
-void titleText(cairo_t* cr, const Lettering& l, const std::string& text, double centreX, double baselineY,
-               const TitleStyle& style)
+void titleText(cairo_t* cr, const Lettering& l, const std::string& text, double centreX,
+               double baselineY, const TitleStyle& style)
 {
     textPath(cr, l, text, centreX, baselineY);
     cairo_path_t* path = cairo_copy_path(cr);
@@ -283,8 +290,8 @@ void titleText(cairo_t* cr, const Lettering& l, const std::string& text, double 
     cairo_path_destroy(path);
 }
 
-void plainText(cairo_t* cr, const Lettering& l, const std::string& text, double centreX, double baselineY,
-               Colour colour, double alpha = 1.0)
+void plainText(cairo_t* cr, const Lettering& l, const std::string& text, double centreX,
+               double baselineY, Colour colour, double alpha = 1.0)
 {
     textPath(cr, l, text, centreX, baselineY);
     cairo_save(cr);
@@ -345,7 +352,8 @@ Raster titlePicture(const FontFace& lettering)
 
     // A burning enemy on the left, another closing in.
     fireGlow(cr, {176, 292}, 120, 0.5);
-    vehicle(cr, {170, 300}, 2.2, 4.0, [](cairo_t* c, double a) { drawEnemyTank(c, a, Finish::wrecked); });
+    vehicle(cr, {170, 300}, 2.2, 4.0,
+            [](cairo_t* c, double a) { drawEnemyTank(c, a, Finish::wrecked); });
     flames(cr, rng, {172, 304}, 22);
     smokePlume(cr, rng, {180, 280}, 260, 34, palette::smokeDark, 0.8);
     vehicle(cr, {120, 470}, 0.95, 3.2, [](cairo_t* c, double a) { drawEnemyTank(c, a); });
@@ -374,8 +382,8 @@ Raster titlePicture(const FontFace& lettering)
 
     titleText(cr, {lettering, 118, 4}, "VORTHANE", 400, 150,
               {palette::plateLight, palette::plateDark, palette::ink, palette::flameOrange, 0.35});
-    plainText(cr, {lettering, 19, 6}, "FIVE WAVES  \xC2\xB7  ONE TANK  \xC2\xB7  NO RETREAT", 400, 196,
-              palette::gold);
+    plainText(cr, {lettering, 19, 6}, "FIVE WAVES  \xC2\xB7  ONE TANK  \xC2\xB7  NO RETREAT", 400,
+              196, palette::gold);
 
     // The calm band for the prompt: even, dark, framed by thin steel lines
     // that stay outside it.
@@ -433,7 +441,8 @@ Raster victoryPicture(const FontFace& lettering)
     const double angles[] = {0.6, -2.3, 2.8};
     for (int i = 0; i < 3; ++i) {
         smokePlume(cr, rng, wrecks[i] + Vec2{14, -30}, 140, 18, palette::smoke, 0.4);
-        vehicle(cr, wrecks[i], angles[i], 3.0, [](cairo_t* c, double a) { drawEnemyTank(c, a, Finish::wrecked); });
+        vehicle(cr, wrecks[i], angles[i], 3.0,
+                [](cairo_t* c, double a) { drawEnemyTank(c, a, Finish::wrecked); });
     }
 
     vehicle(cr, {400, 400}, -0.12, 6.0, [](cairo_t* c, double a) { drawPlayerTank(c, a); });
@@ -465,7 +474,8 @@ Raster defeatPicture(const FontFace& lettering)
 
     const Vec2 wreck = {400, 400};
     fireGlow(cr, wreck + Vec2{-10, -6}, 190, 0.55);
-    vehicle(cr, wreck, 0.5, 6.0, [](cairo_t* c, double a) { drawPlayerTank(c, a, Finish::wrecked); });
+    vehicle(cr, wreck, 0.5, 6.0,
+            [](cairo_t* c, double a) { drawPlayerTank(c, a, Finish::wrecked); });
     fireGlow(cr, wreck + Vec2{-10, -6}, 90, 0.35);
     flames(cr, rng, wreck + Vec2{-8, 6}, 34);
     flames(cr, rng, wreck + Vec2{34, 52}, 18);
@@ -551,7 +561,8 @@ void engrave(cairo_t* cr, const FontFace& face, const std::string& text, double 
     cairo_set_font_face(cr, face.cairoFace());
     cairo_set_font_size(cr, labelSize);
     for (const auto& [dx, colour, alpha] :
-         {std::tuple<double, Colour, double>{0.8, palette::plateLight, 0.9}, {0.0, rgb(36, 38, 42), 0.9}}) {
+         {std::tuple<double, Colour, double>{0.8, palette::plateLight, 0.9},
+          {0.0, rgb(36, 38, 42), 0.9}}) {
         double x = x0;
         cairo_new_path(cr);
         for (char ch : text) {
@@ -598,7 +609,8 @@ Raster steelPlate(const FontFace& lettering)
         const double y = rng.range(0, h);
         const double x = rng.range(-100, w);
         const double len = rng.range(40, 260);
-        setSource(cr, rng.uniform() < 0.5 ? palette::plateLight : palette::plateDark, rng.range(0.08, 0.2));
+        setSource(cr, rng.uniform() < 0.5 ? palette::plateLight : palette::plateDark,
+                  rng.range(0.08, 0.2));
         cairo_move_to(cr, x, std::floor(y) + 0.5);
         cairo_line_to(cr, x + len, std::floor(y) + 0.5);
         cairo_stroke(cr);
@@ -640,8 +652,8 @@ Raster steelPlate(const FontFace& lettering)
     // with a margin of dark floor all round.
     constexpr screenGeometry::Box bar = screenGeometry::healthBarOnPlate(h);
     constexpr int barMargin = 5;
-    recess(cr, bar.x - barMargin, bar.y - barMargin, bar.width + 2 * barMargin, bar.height + 2 * barMargin,
-           rgb(26, 26, 30));
+    recess(cr, bar.x - barMargin, bar.y - barMargin, bar.width + 2 * barMargin,
+           bar.height + 2 * barMargin, rgb(26, 26, 30));
     engraveRightAligned(cr, lettering, "ARMOR", bar.x - barMargin - 10);
 
     // Score window: light metal from where the game writes the score so

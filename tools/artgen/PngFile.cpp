@@ -41,7 +41,8 @@ void writePng(const Raster& raster, const std::string& path, bool withAlpha, boo
     }
     std::vector<png_bytep> rowPointers(static_cast<size_t>(raster.height));
     for (int y = 0; y < raster.height; ++y) {
-        rowPointers[static_cast<size_t>(y)] = &rows[static_cast<size_t>(y) * raster.width * channels];
+        rowPointers[static_cast<size_t>(y)] =
+            &rows[static_cast<size_t>(y) * raster.width * channels];
     }
     // libpng reports errors by longjmp; nothing with a destructor may be
     // created between here and the end of the write.
@@ -55,7 +56,8 @@ void writePng(const Raster& raster, const std::string& path, bool withAlpha, boo
     if (!filtered) {
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
-    png_set_IHDR(png, info, static_cast<png_uint_32>(raster.width), static_cast<png_uint_32>(raster.height), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(raster.width),
+                 static_cast<png_uint_32>(raster.height), 8,
                  withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -66,8 +68,17 @@ void writePng(const Raster& raster, const std::string& path, bool withAlpha, boo
 
 } // namespace
 
-void writeRgbPng(const Raster& raster, const std::string& path) { writePng(raster, path, false, true); }
+void writeRgbPng(const Raster& raster, const std::string& path)
+{
+    writePng(raster, path, false, true);
+}
 
-void writeLevelledRgbPng(const Raster& raster, const std::string& path) { writePng(raster, path, false, false); }
+void writeLevelledRgbPng(const Raster& raster, const std::string& path)
+{
+    writePng(raster, path, false, false);
+}
 
-void writeRgbaPng(const Raster& raster, const std::string& path) { writePng(raster, path, true, true); }
+void writeRgbaPng(const Raster& raster, const std::string& path)
+{
+    writePng(raster, path, true, true);
+}

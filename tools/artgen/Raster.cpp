@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 Canvas::Canvas(int w, int h)
-    : width(w), height(h), image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)),
+    : width(w),
+      height(h),
+      image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)),
       context(cairo_create(image.get()))
 {
     if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) {
@@ -20,7 +22,8 @@ std::uint8_t unpremultiply(std::uint32_t channel, std::uint32_t alpha)
     if (alpha == 0) {
         return 0;
     }
-    return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
+    return static_cast<std::uint8_t>(
+        std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
 }
 
 } // namespace
@@ -35,7 +38,8 @@ Raster toRaster(cairo_surface_t* surface)
     const bool opaque = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
     Raster out(w, h);
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < w; ++x) {
             const std::uint32_t p = row[x];
             const std::uint32_t a = opaque ? 255 : p >> 24;
@@ -48,7 +52,8 @@ Raster toRaster(cairo_surface_t* surface)
 
 SurfacePtr toSurface(const Raster& raster)
 {
-    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, raster.width, raster.height));
+    SurfacePtr surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, raster.width, raster.height));
     cairo_surface_flush(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
     unsigned char* data = cairo_image_surface_get_data(surface.get());
@@ -56,8 +61,11 @@ SurfacePtr toSurface(const Raster& raster)
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < raster.width; ++x) {
             const Rgba p = raster.at(x, y);
-            auto pre = [&](std::uint8_t c) { return static_cast<std::uint32_t>((c * p.a + 127) / 255); };
-            row[x] = (static_cast<std::uint32_t>(p.a) << 24) | (pre(p.r) << 16) | (pre(p.g) << 8) | pre(p.b);
+            auto pre = [&](std::uint8_t c) {
+                return static_cast<std::uint32_t>((c * p.a + 127) / 255);
+            };
+            row[x] = (static_cast<std::uint32_t>(p.a) << 24) | (pre(p.r) << 16) | (pre(p.g) << 8) |
+                     pre(p.b);
         }
     }
     cairo_surface_mark_dirty(surface.get());
@@ -87,7 +95,8 @@ Raster toKeyedSprite(cairo_surface_t* surface, Rim rim, cairo_surface_t* shadow,
     const Raster mask = toRaster(shadow);
     for (size_t i = 0; i < out.pixels.size(); ++i) {
         const Rgba p = out.pixels[i];
-        if (p.r == keyWhite.r && p.g == keyWhite.g && p.b == keyWhite.b && mask.pixels[i].a >= 128) {
+        if (p.r == keyWhite.r && p.g == keyWhite.g && p.b == keyWhite.b &&
+            mask.pixels[i].a >= 128) {
             out.pixels[i] = shadowColour;
         }
     }
@@ -124,7 +133,8 @@ Raster toKeyedSprite(cairo_surface_t* surface, Rim rim)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = x + dx;
                     const int ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || !solid[static_cast<size_t>(ny) * w + nx]) {
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h ||
+                        !solid[static_cast<size_t>(ny) * w + nx]) {
                         continue;
                     }
                     const Rgba n = out.at(nx, ny);

@@ -20,13 +20,21 @@ struct Rgba {
 constexpr Rgba keyWhite = {255, 255, 255, 255};
 
 // A colour component 0..1 as an 8-bit channel, rounded.
-inline std::uint8_t channel(double v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
+inline std::uint8_t channel(double v)
+{
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
+}
 
 // Straight (not premultiplied) 8-bit RGBA pixels, rows from the top: the form
 // in which pictures are finished and written.
 struct Raster {
     Raster() = default;
-    Raster(int w, int h, Rgba fill = {0, 0, 0, 0}) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+    Raster(int w, int h, Rgba fill = {0, 0, 0, 0})
+        : width(w),
+          height(h),
+          pixels(static_cast<size_t>(w) * h, fill)
+    {
+    }
 
     Rgba& at(int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; }
     const Rgba& at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }

@@ -7,12 +7,16 @@
 #include "Palette.h"
 #include "Raster.h"
 
-Vec2 localLight(double angle) { return rotated(worldLight, -angle); }
+Vec2 localLight(double angle)
+{
+    return rotated(worldLight, -angle);
+}
 
 Colour lit(Colour base, double facing)
 {
     if (facing >= 0) {
-        const Colour bright = {std::min(1.0, base.r * 1.45 + 0.08), std::min(1.0, base.g * 1.45 + 0.08),
+        const Colour bright = {std::min(1.0, base.r * 1.45 + 0.08),
+                               std::min(1.0, base.g * 1.45 + 0.08),
                                std::min(1.0, base.b * 1.45 + 0.08)};
         return mix(base, bright, facing * 0.75);
     }
@@ -28,7 +32,8 @@ void polygonPath(cairo_t* cr, const std::vector<Vec2>& points)
     cairo_close_path(cr);
 }
 
-void fillLitPolygon(cairo_t* cr, const std::vector<Vec2>& points, Colour base, Vec2 light, double bevel)
+void fillLitPolygon(cairo_t* cr, const std::vector<Vec2>& points, Colour base, Vec2 light,
+                    double bevel)
 {
     double area = 0;
     double nearest = std::numeric_limits<double>::max();
@@ -44,8 +49,8 @@ void fillLitPolygon(cairo_t* cr, const std::vector<Vec2>& points, Colour base, V
 
     cairo_save(cr);
     polygonPath(cr, points);
-    PatternPtr gradient(cairo_pattern_create_linear(light.x * farthest, light.y * farthest, light.x * nearest,
-                                                    light.y * nearest));
+    PatternPtr gradient(cairo_pattern_create_linear(light.x * farthest, light.y * farthest,
+                                                    light.x * nearest, light.y * nearest));
     addStop(gradient.get(), 0, lit(base, 0.18));
     addStop(gradient.get(), 1, lit(base, -0.18));
     cairo_set_source(cr, gradient.get());
@@ -72,7 +77,8 @@ void fillLitPolygon(cairo_t* cr, const std::vector<Vec2>& points, Colour base, V
     cairo_restore(cr);
 }
 
-void fillLitRect(cairo_t* cr, double x, double y, double w, double h, Colour base, Vec2 light, double bevel)
+void fillLitRect(cairo_t* cr, double x, double y, double w, double h, Colour base, Vec2 light,
+                 double bevel)
 {
     fillLitPolygon(cr, {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, base, light, bevel);
 }
@@ -80,7 +86,8 @@ void fillLitRect(cairo_t* cr, double x, double y, double w, double h, Colour bas
 void fillDome(cairo_t* cr, Vec2 centre, double radius, Colour base, Vec2 light, double strength)
 {
     const Vec2 hot = centre + light * (radius * 0.45);
-    PatternPtr gradient(cairo_pattern_create_radial(hot.x, hot.y, radius * 0.05, centre.x, centre.y, radius));
+    PatternPtr gradient(
+        cairo_pattern_create_radial(hot.x, hot.y, radius * 0.05, centre.x, centre.y, radius));
     addStop(gradient.get(), 0, lit(base, 0.8 * strength));
     addStop(gradient.get(), 0.55, base);
     addStop(gradient.get(), 1, lit(base, -0.7 * strength));

@@ -23,13 +23,16 @@ void polygonPath(cairo_t* cr, const std::vector<Vec2>& points);
 // A flat plate: base colour with a slight gradient along the light, and a
 // bevel of the given width on every edge, bright where the edge faces the
 // light and dark where it faces away. Points go clockwise or anticlockwise.
-void fillLitPolygon(cairo_t* cr, const std::vector<Vec2>& points, Colour base, Vec2 light, double bevel);
+void fillLitPolygon(cairo_t* cr, const std::vector<Vec2>& points, Colour base, Vec2 light,
+                    double bevel);
 
-void fillLitRect(cairo_t* cr, double x, double y, double w, double h, Colour base, Vec2 light, double bevel);
+void fillLitRect(cairo_t* cr, double x, double y, double w, double h, Colour base, Vec2 light,
+                 double bevel);
 
 // A rounded dome (turret hatch, rivet, smoke puff): bright on the lit side,
 // dark at the far rim.
-void fillDome(cairo_t* cr, Vec2 centre, double radius, Colour base, Vec2 light, double strength = 1.0);
+void fillDome(cairo_t* cr, Vec2 centre, double radius, Colour base, Vec2 light,
+              double strength = 1.0);
 
 // A recess (crater, hatch opening): dark on the lit side, since the near wall
 // shades it, and bright on the far wall.

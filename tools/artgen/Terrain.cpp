@@ -16,8 +16,7 @@ constexpr int roadHeight = 128;
 
 // Draws `draw` at every offset by whole tile sizes around the tile, so
 // anything crossing an edge comes back in on the opposite one.
-template <typename Draw>
-void wrapped(cairo_t* cr, int w, int h, bool wrapX, Draw draw)
+template <typename Draw> void wrapped(cairo_t* cr, int w, int h, bool wrapX, Draw draw)
 {
     for (int oy = -1; oy <= 1; ++oy) {
         for (int ox = wrapX ? -1 : 0; ox <= (wrapX ? 1 : 0); ++ox) {
@@ -51,7 +50,8 @@ Raster roadGround(Xorshift& rng)
         const double right = roadWidth - 1.5 - 3.5 * rightEdge.at(0, v);
         for (int x = 0; x < roadWidth; ++x) {
             const double cx = x + 0.5;
-            const double alpha = smoothstep(left - 1.5, left + 1.5, cx) * (1 - smoothstep(right - 1.5, right + 1.5, cx));
+            const double alpha = smoothstep(left - 1.5, left + 1.5, cx) *
+                                 (1 - smoothstep(right - 1.5, right + 1.5, cx));
             double shade = 0.9 + 0.2 * broad.at(x, y) + rng.range(-0.04, 0.04);
             for (double rut : roadRuts) {
                 const double d = std::abs(cx - rut);
@@ -84,7 +84,8 @@ void roadStones(cairo_t* cr, Xorshift& rng)
     for (int i = 0; i < 70; ++i) {
         const Vec2 at = {rng.range(7, roadWidth - 7), rng.range(0, roadHeight)};
         const double r = rng.range(0.6, 1.4);
-        const Colour stone = scaled(mix(palette::dirt, rgb(150, 146, 136), rng.uniform()), rng.range(0.8, 1.15));
+        const Colour stone =
+            scaled(mix(palette::dirt, rgb(150, 146, 136), rng.uniform()), rng.range(0.8, 1.15));
         wrapped(cr, roadWidth, roadHeight, false, [&](cairo_t* c) {
             setSource(c, palette::earthDark, 0.45);
             cairo_arc(c, at.x + 0.6, at.y + 0.6, r, 0, 2 * M_PI);
@@ -98,7 +99,8 @@ void roadStones(cairo_t* cr, Xorshift& rng)
 void grassOverVerges(cairo_t* cr, Xorshift& rng)
 {
     const std::vector<Blade> left = scatterBlades(rng, 60, 0, 7, roadHeight, 2.0, 4.0);
-    const std::vector<Blade> right = scatterBlades(rng, 60, roadWidth - 7, roadWidth, roadHeight, 2.0, 4.0);
+    const std::vector<Blade> right =
+        scatterBlades(rng, 60, roadWidth - 7, roadWidth, roadHeight, 2.0, 4.0);
     wrapped(cr, roadWidth, roadHeight, false, [&](cairo_t* c) {
         drawBlades(c, left, palette::grassLight, palette::grassDark);
         drawBlades(c, right, palette::grassLight, palette::grassDark);
@@ -166,7 +168,8 @@ void scorch(cairo_t* cr, Xorshift& rng)
 // circle.
 void thrownUpRim(cairo_t* cr)
 {
-    PatternPtr rim(cairo_pattern_create_linear(worldLight.x, worldLight.y, -worldLight.x, -worldLight.y));
+    PatternPtr rim(
+        cairo_pattern_create_linear(worldLight.x, worldLight.y, -worldLight.x, -worldLight.y));
     addStop(rim.get(), 0.1, lit(palette::earth, 0.9));
     addStop(rim.get(), 0.5, palette::earth);
     addStop(rim.get(), 0.9, lit(palette::earth, -0.7));
@@ -212,7 +215,8 @@ Raster crater(int w, int h, std::uint64_t seed, int clods)
     thrownUpRim(cr);
     cairo_restore(cr);
     fillBowl(cr, centre, rx * 0.48, ry * 0.48, palette::earthDark, worldLight);
-    fillBowl(cr, centre + Vec2{0.6, 0.6}, rx * 0.22, ry * 0.22, scaled(palette::earthDark, 0.7), worldLight);
+    fillBowl(cr, centre + Vec2{0.6, 0.6}, rx * 0.22, ry * 0.22, scaled(palette::earthDark, 0.7),
+             worldLight);
 
     clodsOnTheRim(cr, rng, centre, rx, ry, clods);
     return toRaster(canvas.surface());
@@ -220,9 +224,15 @@ Raster crater(int w, int h, std::uint64_t seed, int clods)
 
 } // namespace
 
-Raster largeCrater() { return crater(largeCraterSize.width, largeCraterSize.height, 0xC4A7E4u, 14); }
+Raster largeCrater()
+{
+    return crater(largeCraterSize.width, largeCraterSize.height, 0xC4A7E4u, 14);
+}
 
-Raster smallCrater() { return crater(smallCraterSize.width, smallCraterSize.height, 0x5C4A7Eu, 5); }
+Raster smallCrater()
+{
+    return crater(smallCraterSize.width, smallCraterSize.height, 0x5C4A7Eu, 5);
+}
 
 namespace {
 
@@ -353,10 +363,10 @@ void eavesShadow(cairo_t* cr)
 void pitchedRoof(cairo_t* cr, const Roof& roof)
 {
     const double ridge = roof.ridge();
-    fillLitRect(cr, roof.left, roof.top, ridge - roof.left, roof.bottom - roof.top, lit(roof.colour, 0.45), worldLight,
-                0.8);
-    fillLitRect(cr, ridge, roof.top, roof.right - ridge, roof.bottom - roof.top, lit(roof.colour, -0.4), worldLight,
-                0.8);
+    fillLitRect(cr, roof.left, roof.top, ridge - roof.left, roof.bottom - roof.top,
+                lit(roof.colour, 0.45), worldLight, 0.8);
+    fillLitRect(cr, ridge, roof.top, roof.right - ridge, roof.bottom - roof.top,
+                lit(roof.colour, -0.4), worldLight, 0.8);
     // Corrugations run down each slope, away from the ridge.
     cairo_set_line_width(cr, 0.8);
     for (double y = roof.top + 2.5; y < roof.bottom - 1; y += 3) {
@@ -369,7 +379,8 @@ void pitchedRoof(cairo_t* cr, const Roof& roof)
         cairo_line_to(cr, ridge - 0.5, y - 1);
         cairo_stroke(cr);
     }
-    strokeLitBar(cr, {ridge, roof.top - 0.5}, {ridge, roof.bottom + 0.5}, 2.6, rgb(110, 104, 98), worldLight);
+    strokeLitBar(cr, {ridge, roof.top - 0.5}, {ridge, roof.bottom + 0.5}, 2.6, rgb(110, 104, 98),
+                 worldLight);
 }
 
 // Rust streaks running down the slopes, and a stove pipe on the shaded side.

@@ -17,7 +17,8 @@ Colour finished(Colour c, Finish finish)
     return mix(c, mix(palette::scorch, rgb(92, 58, 40), 0.3), 0.82);
 }
 
-void drawTracks(cairo_t* cr, Vec2 light, double inner, double outer, double front, double back, Finish finish)
+void drawTracks(cairo_t* cr, Vec2 light, double inner, double outer, double front, double back,
+                Finish finish)
 {
     const Colour body = finished(palette::track, finish);
     const Colour link = finished(palette::trackLink, finish);
@@ -35,7 +36,8 @@ void drawTracks(cairo_t* cr, Vec2 light, double inner, double outer, double fron
 }
 
 // Olive patches over the sand, kept inside the hull or turret outline.
-void camouflage(cairo_t* cr, const std::vector<Vec2>& outline, const std::vector<Vec2>& blots, Finish finish)
+void camouflage(cairo_t* cr, const std::vector<Vec2>& outline, const std::vector<Vec2>& blots,
+                Finish finish)
 {
     cairo_save(cr);
     polygonPath(cr, outline);
@@ -72,7 +74,8 @@ void drawPlayerTank(cairo_t* cr, double angle, Finish finish)
 
     drawTracks(cr, light, 6.5, 11, -14, 14, finish);
 
-    const std::vector<Vec2> hull = {{-7, -14}, {7, -14}, {8.5, -11}, {8.5, 13.5}, {-8.5, 13.5}, {-8.5, -11}};
+    const std::vector<Vec2> hull = {{-7, -14},   {7, -14},     {8.5, -11},
+                                    {8.5, 13.5}, {-8.5, 13.5}, {-8.5, -11}};
     fillLitPolygon(cr, hull, sand, light, 0.9);
     camouflage(cr, {{-7.6, -10.2}, {7.6, -10.2}, {7.6, 12.6}, {-7.6, 12.6}},
                {{-5, -7}, {2.6, 1.8}, {5.2, 3}, {2, 3.4}, {-4.6, 9}, {2.2, 1.6}}, finish);
@@ -117,7 +120,8 @@ void drawEnemyTank(cairo_t* cr, double angle, Finish finish)
 
     drawTracks(cr, light, 7, 11.4, -14.2, 14, finish);
 
-    const std::vector<Vec2> hull = {{-7.5, -14}, {7.5, -14}, {9, -12}, {9, 13.6}, {-9, 13.6}, {-9, -12}};
+    const std::vector<Vec2> hull = {{-7.5, -14}, {7.5, -14}, {9, -12},
+                                    {9, 13.6},   {-9, 13.6}, {-9, -12}};
     fillLitPolygon(cr, hull, hullColour, light, 0.9);
     const Colour glacis = lit(hullColour, 0.6 * dot({0, -1}, light));
     fillLitPolygon(cr, {{-7.5, -14}, {7.5, -14}, {9, -12}, {-9, -12}}, glacis, light, 0.5);
@@ -168,8 +172,9 @@ void drawJeep(cairo_t* cr, double angle)
     // lit ridge down the middle.
     fillLitPolygon(cr, {{-6.4, -9}, {6.4, -9}, {6.4, 13.2}, {-6.4, 13.2}}, body, light, 0.8);
     const Colour bonnet = lit(paint, 0.3 * dot({0, -1}, light));
-    fillLitPolygon(cr, {{-4.8, -15}, {4.8, -15}, {5.8, -13.8}, {5.8, -5.6}, {-5.8, -5.6}, {-5.8, -13.8}}, bonnet,
-                   light, 0.7);
+    fillLitPolygon(
+        cr, {{-4.8, -15}, {4.8, -15}, {5.8, -13.8}, {5.8, -5.6}, {-5.8, -5.6}, {-5.8, -13.8}},
+        bonnet, light, 0.7);
     strokeLitBar(cr, {0, -14.4}, {0, -6.4}, 1.4, lit(bonnet, 0.15), light);
     fillDome(cr, {-3.8, -14.2}, 1.1, rgb(236, 210, 120), light, 0.5);
     fillDome(cr, {3.8, -14.2}, 1.1, rgb(236, 210, 120), light, 0.5);
@@ -181,7 +186,8 @@ void drawJeep(cairo_t* cr, double angle)
 
     // The open back, a recess lit like one (its rim on the far side of the
     // light is the bright one), with the gunner's ring in it.
-    fillLitRect(cr, -5.2, 1.4, 10.4, 10.8, mix(body, palette::gunmetalDark, 0.5), {-light.x, -light.y}, 0.6);
+    fillLitRect(cr, -5.2, 1.4, 10.4, 10.8, mix(body, palette::gunmetalDark, 0.5),
+                {-light.x, -light.y}, 0.6);
     fillDome(cr, {0, jeepRingBehind}, 3.8, rgb(150, 154, 160), light);
     setSource(cr, rgb(36, 36, 38));
     cairo_new_path(cr);
@@ -236,7 +242,8 @@ Raster keyedFrame(int size, Vec2 at, double angle, Draw draw, const Footprint* f
         return toKeyedSprite(canvas.surface(), Rim::ink);
     }
     Canvas shade(size, size);
-    cairo_translate(shade.cr(), at.x + shadowOffset.x * shadowReach, at.y + shadowOffset.y * shadowReach);
+    cairo_translate(shade.cr(), at.x + shadowOffset.x * shadowReach,
+                    at.y + shadowOffset.y * shadowReach);
     cairo_rotate(shade.cr(), angle);
     cairo_rectangle(shade.cr(), -footprint->halfWidth, footprint->front, 2 * footprint->halfWidth,
                     footprint->back - footprint->front);
@@ -251,8 +258,9 @@ std::vector<Raster> playerFrames()
     std::vector<Raster> frames;
     for (int frame = 0; frame < gameFiles::playerSet.count; ++frame) {
         const int h = headingOfFrame(PlayerTank, frame);
-        frames.push_back(keyedFrame(tankSize, {tankSize / 2.0, tankSize / 2.0}, headingAngle(h),
-                                    [](cairo_t* cr, double a) { drawPlayerTank(cr, a); }, &playerFootprint));
+        frames.push_back(keyedFrame(
+            tankSize, {tankSize / 2.0, tankSize / 2.0}, headingAngle(h),
+            [](cairo_t* cr, double a) { drawPlayerTank(cr, a); }, &playerFootprint));
     }
     return frames;
 }
@@ -262,8 +270,9 @@ std::vector<Raster> enemyTankFrames()
     std::vector<Raster> frames;
     for (int frame = 0; frame < gameFiles::tankSet.count; ++frame) {
         const int k = headingOfFrame(EnemyTank, frame);
-        frames.push_back(keyedFrame(tankSize, {tankSize / 2.0, tankSize / 2.0}, headingAngle(2 * k),
-                                    [](cairo_t* cr, double a) { drawEnemyTank(cr, a); }, &tankFootprint));
+        frames.push_back(keyedFrame(
+            tankSize, {tankSize / 2.0, tankSize / 2.0}, headingAngle(2 * k),
+            [](cairo_t* cr, double a) { drawEnemyTank(cr, a); }, &tankFootprint));
     }
     return frames;
 }
@@ -275,10 +284,12 @@ std::vector<Raster> jeepFrames()
         const int k = headingOfFrame(Jeep, frame);
         // The body is placed so that its gun ring, which sits behind the
         // middle of the body, lands exactly on the game's mount point.
-        const Vec2 mount = {static_cast<double>(jeepGunMounts[k].x), static_cast<double>(jeepGunMounts[k].y)};
+        const Vec2 mount = {static_cast<double>(jeepGunMounts[k].x),
+                            static_cast<double>(jeepGunMounts[k].y)};
         const Vec2 forward = {headingX[2 * k], headingY[2 * k]};
-        frames.push_back(keyedFrame(jeepSize, mount + forward * jeepRingBehind, headingAngle(2 * k),
-                                    [](cairo_t* cr, double a) { drawJeep(cr, a); }, &jeepFootprint));
+        frames.push_back(keyedFrame(
+            jeepSize, mount + forward * jeepRingBehind, headingAngle(2 * k),
+            [](cairo_t* cr, double a) { drawJeep(cr, a); }, &jeepFootprint));
     }
     return frames;
 }

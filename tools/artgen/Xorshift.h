@@ -7,7 +7,10 @@
 // from rand() or the clock.
 class Xorshift {
 public:
-    explicit Xorshift(std::uint64_t seed) : state(seed ? seed : 0x9E3779B97F4A7C15ull) {}
+    explicit Xorshift(std::uint64_t seed)
+        : state(seed ? seed : 0x9E3779B97F4A7C15ull)
+    {
+    }
 
     std::uint64_t next()
     {

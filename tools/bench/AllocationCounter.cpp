@@ -84,8 +84,9 @@ bool tracing()
 // The sanitizer owns malloc; replacing it would hand the sanitizer blocks it
 // never made. It calls these hooks for every allocation instead. (Declared
 // here: GCC ships the sanitizer runtime without this header.)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, std::size_t), void (*freeHook)(const volatile void*));
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            std::size_t),
+                                                         void (*freeHook)(const volatile void*));
 
 namespace {
 
@@ -96,7 +97,8 @@ void onMalloc(const volatile void*, std::size_t)
 
 void onFree(const volatile void*) {}
 
-[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+[[maybe_unused]] const int hooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
 
 } // namespace
 

@@ -3,8 +3,8 @@
 // and caption, one black flip, then a wait for a key. window.py starts it
 // beside the game to see what the game adds to the launch.
 
-#include "shell/Entry.h"
 #include "platform/desktop/Presentation.h"
+#include "shell/Entry.h"
 
 #include <SDL.h>
 

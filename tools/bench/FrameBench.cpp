@@ -65,12 +65,12 @@ struct Options {
 
 // What one game frame put on the battlefield, for the floor to replay.
 struct Sprites {
-    int vehicleSlots = 0;    // every slot's save-under is put back
-    int livingTanks = 0;     // bodies copied under and drawn (the player too)
-    int livingJeeps = 0;     // bodies and guns
-    int explosions = 0;      // explosion frames shown
-    int bulletsBefore = 0;   // bullets put back
-    int bulletsAfter = 0;    // bullets copied under and drawn
+    int vehicleSlots = 0;  // every slot's save-under is put back
+    int livingTanks = 0;   // bodies copied under and drawn (the player too)
+    int livingJeeps = 0;   // bodies and guns
+    int explosions = 0;    // explosion frames shown
+    int bulletsBefore = 0; // bullets put back
+    int bulletsAfter = 0;  // bullets copied under and drawn
 };
 
 struct FrameRecord {
@@ -96,7 +96,8 @@ double percentile(std::vector<double> values, double fraction)
         return 0.0;
     }
     std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    const auto index =
+        static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
     return values[std::min(index, values.size() - 1)];
 }
 
@@ -123,11 +124,13 @@ class FloorFrame {
 public:
     FloorFrame(SDL_Surface* screenSurface, SDL_Surface* battlefieldSurface, Font& scoreFont,
                const SDL_Rect& area)
-        : screen(screenSurface), battlefield(battlefieldSurface), font(scoreFont), viewArea(area)
+        : screen(screenSurface),
+          battlefield(battlefieldSurface),
+          font(scoreFont),
+          viewArea(area)
     {
-        const int vehicleSize = std::max({playerFrames[0]->w, playerFrames[0]->h,
-                                          jeepFrames[0]->w, jeepFrames[0]->h, tankFrames[0]->w,
-                                          tankFrames[0]->h});
+        const int vehicleSize = std::max({playerFrames[0]->w, playerFrames[0]->h, jeepFrames[0]->w,
+                                          jeepFrames[0]->h, tankFrames[0]->w, tankFrames[0]->h});
         const int bulletSize = std::max(tankBulletImage->w, tankBulletImage->h);
         for (int i = 0; i < vehicleCount; ++i) {
             vehicles[i] = makeCopy(vehicleSize);
@@ -211,8 +214,8 @@ public:
         char digits[16];
         std::snprintf(digits, sizeof digits, "%d", 1200 * (frame % 50));
         font.drawText(screen, 650, screen->h - static_cast<int>(plateHeight * 0.69), digits);
-        SDL_Rect damage = rectAt(170 + 200 - frame % 200, screen->h - plateHeight / 2,
-                                 frame % 200, plateHeight / 4);
+        SDL_Rect damage = rectAt(170 + 200 - frame % 200, screen->h - plateHeight / 2, frame % 200,
+                                 plateHeight / 4);
         SDL_FillRect(screen, &damage, SDL_MapRGB(screen->format, 255, 0, 0));
         SDL_Flip(screen);
     }
@@ -231,9 +234,9 @@ private:
     {
         Copy copy;
         const SDL_PixelFormat* f = battlefield->format;
-        copy.source = SDL_CreateRGBSurfaceFrom(battlefield->pixels, battlefield->w,
-                                               battlefield->h, f->BitsPerPixel, battlefield->pitch,
-                                               f->Rmask, f->Gmask, f->Bmask, f->Amask);
+        copy.source = SDL_CreateRGBSurfaceFrom(battlefield->pixels, battlefield->w, battlefield->h,
+                                               f->BitsPerPixel, battlefield->pitch, f->Rmask,
+                                               f->Gmask, f->Bmask, f->Amask);
         copy.pixels = SDL_CreateRGBSurface(SDL_SWSURFACE, size, size, 16, 0, 0, 0, 0);
         copy.at = rectAt(0, 17, size, size);
         return copy;
@@ -256,7 +259,8 @@ private:
     {
         const int size = copy.pixels->w;
         copy.at.x = static_cast<Sint16>((index * 97 + frame * 3) % (battlefield->w - size));
-        copy.at.y = static_cast<Sint16>(17 + (index * 53 + frame * 2) % (battlefield->h - size - 17));
+        copy.at.y =
+            static_cast<Sint16>(17 + (index * 53 + frame * 2) % (battlefield->h - size - 17));
         SDL_Rect area = copy.at;
         SDL_BlitSurface(copy.source, &area, copy.pixels, nullptr);
     }
@@ -273,7 +277,9 @@ private:
 class Bench {
 public:
     Bench(const Options& chosen, SDL_Surface* screenSurface, SDL_Surface* plateImage)
-        : options(chosen), screen(screenSurface), plate(plateImage),
+        : options(chosen),
+          screen(screenSurface),
+          plate(plateImage),
           viewArea(rectAt(0, 0, screenSurface->w, screenSurface->h - panelStrip)),
           battle(screenSurface, viewArea)
     {
@@ -327,8 +333,7 @@ public:
     }
 
 private:
-    template <typename Run>
-    void collect(const char* kind, int size, Run run)
+    template <typename Run> void collect(const char* kind, int size, Run run)
     {
         if (options.callgrind) {
             CALLGRIND_ZERO_STATS;
@@ -433,8 +438,8 @@ void print(const std::vector<WaveResult>& results, const Options& options)
     std::printf("Times in microseconds; ratio = game / floor; allocations per frame on the "
                 "main thread.\n\n");
     std::printf("%7s | %21s | %21s | %13s | %18s | %12s | %15s\n", "enemies",
-                "step+flip median p99", "floor median p99", "ratio med p99",
-                "allocs step flip", "floor allocs", "startWave ms");
+                "step+flip median p99", "floor median p99", "ratio med p99", "allocs step flip",
+                "floor allocs", "startWave ms");
     for (const WaveResult& r : results) {
         std::vector<double> total;
         std::vector<double> steps;
@@ -517,8 +522,10 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--frames N] [--sizes 10,15,...] [--checksum] "
-                             "[--callgrind]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--frames N] [--sizes 10,15,...] [--checksum] "
+                     "[--callgrind]\n",
+                     argv[0]);
         return 2;
     }
     if (options.callgrind && RUNNING_ON_VALGRIND == 0) {

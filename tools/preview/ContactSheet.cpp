@@ -169,7 +169,8 @@ void simulateDeuteranopia(SDL_Surface* page)
     std::array<double, 256> linear{};
     for (int i = 0; i < 256; ++i) {
         const double c = i / 255.0;
-        linear[static_cast<std::size_t>(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        linear[static_cast<std::size_t>(i)] =
+            c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     }
     auto encoded = [](double c) {
         c = std::clamp(c, 0.0, 1.0);
@@ -179,10 +180,12 @@ void simulateDeuteranopia(SDL_Surface* page)
     for (int y = 0; y < page->h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(page->pixels) + y * page->pitch);
         for (int x = 0; x < page->w; ++x) {
-            const double in[3] = {linear[row[x] >> 16 & 0xFF], linear[row[x] >> 8 & 0xFF], linear[row[x] & 0xFF]};
+            const double in[3] = {linear[row[x] >> 16 & 0xFF], linear[row[x] >> 8 & 0xFF],
+                                  linear[row[x] & 0xFF]};
             Uint32 out = 0;
             for (const auto& weights : m) {
-                out = out << 8 | encoded(weights[0] * in[0] + weights[1] * in[1] + weights[2] * in[2]);
+                out = out << 8 |
+                      encoded(weights[0] * in[0] + weights[1] * in[1] + weights[2] * in[2]);
             }
             row[x] = out;
         }
@@ -221,8 +224,7 @@ public:
 
     // A strip of cells, first on grass and then on white, each filled by
     // `draw(strip, cellX, cellY, index)`, magnified by `scale`.
-    template <typename Draw>
-    void strips(int count, int cellW, int cellH, int scale, Draw draw)
+    template <typename Draw> void strips(int count, int cellW, int cellH, int scale, Draw draw)
     {
         for (int background = 0; background < 2; ++background) {
             SurfacePtr strip = canvas(count * cellW, cellH);
@@ -237,14 +239,16 @@ public:
     }
 
     // A frame set in the order given, each frame centred in its cell.
-    void frameSet(const std::string& title, SDL_Surface* const* frames, const std::vector<int>& order, int scale)
+    void frameSet(const std::string& title, SDL_Surface* const* frames,
+                  const std::vector<int>& order, int scale)
     {
         label(title);
         const int cellW = frames[0]->w + 4;
         const int cellH = frames[0]->h + 4;
-        strips(static_cast<int>(order.size()), cellW, cellH, scale, [&](SDL_Surface* strip, int x, int cy, int i) {
-            blitAt(frames[order[static_cast<std::size_t>(i)]], strip, x + 2, cy + 2);
-        });
+        strips(static_cast<int>(order.size()), cellW, cellH, scale,
+               [&](SDL_Surface* strip, int x, int cy, int i) {
+                   blitAt(frames[order[static_cast<std::size_t>(i)]], strip, x + 2, cy + 2);
+               });
     }
 
     // Writes the used part of the page.
@@ -256,7 +260,8 @@ public:
         unsigned char* data = cairo_image_surface_get_data(out);
         const int stride = cairo_image_surface_get_stride(out);
         for (int row = 0; row < height; ++row) {
-            std::memcpy(data + row * stride, static_cast<const Uint8*>(page->pixels) + row * page->pitch,
+            std::memcpy(data + row * stride,
+                        static_cast<const Uint8*>(page->pixels) + row * page->pitch,
                         static_cast<std::size_t>(sheetWidth) * 4);
         }
         cairo_surface_mark_dirty(out);
@@ -344,7 +349,8 @@ void showBullets(Sheet& sheet)
 
 void showTiles(Sheet& sheet, SDL_Surface* grass)
 {
-    sheet.label("tiles on grass and on white: road x3, craters, wire x8, guard house; guard house and wire x2");
+    sheet.label("tiles on grass and on white: road x3, craters, wire x8, guard house; guard house "
+                "and wire x2");
     const SurfacePtr road(loadImage(gameFiles::road));
     const SurfacePtr large(loadImage(gameFiles::largeCrater));
     const SurfacePtr small(loadImage(gameFiles::smallCrater));
@@ -408,9 +414,11 @@ void showPictures(Sheet& sheet, SDL_Surface* titleScreen)
     sheet.advance();
 }
 
-void showWave(Sheet& sheet, SDL_Surface* waveScreen, SDL_Surface* closingScreen, SDL_Surface* battlefield)
+void showWave(Sheet& sheet, SDL_Surface* waveScreen, SDL_Surface* closingScreen,
+              SDL_Surface* battlefield)
 {
-    sheet.label("a wave of 15 after a second of play, score and armour set; the closing screen after a quit (x1)");
+    sheet.label("a wave of 15 after a second of play, score and armour set; the closing screen "
+                "after a quit (x1)");
     sheet.put(waveScreen);
     sheet.put(closingScreen, waveScreen->w + gap);
     sheet.advance();
@@ -444,7 +452,8 @@ std::string saveBothViews(Sheet& sheet, const std::string& output)
 {
     sheet.save(output);
     simulateDeuteranopia(sheet.page.get());
-    const std::string simulated = std::filesystem::path(output).replace_extension().string() + "-deuteranopia.png";
+    const std::string simulated =
+        std::filesystem::path(output).replace_extension().string() + "-deuteranopia.png";
     sheet.save(simulated);
     return simulated;
 }

@@ -9,7 +9,10 @@
 
 namespace {
 
-double luma(Uint8 r, Uint8 g, Uint8 b) { return 0.299 * r + 0.587 * g + 0.114 * b; }
+double luma(Uint8 r, Uint8 g, Uint8 b)
+{
+    return 0.299 * r + 0.587 * g + 0.114 * b;
+}
 
 // Reads one pixel through the surface's own format; the surface must be
 // locked or need no locking.
@@ -77,8 +80,8 @@ double percentile(std::vector<double> values, double share)
 
 SurfacePtr composedGround()
 {
-    SurfacePtr ground(SDL_CreateRGBSurface(SDL_SWSURFACE, Battle::battlefieldWidth, Battle::battlefieldHeight, 16,
-                                           0, 0, 0, 0));
+    SurfacePtr ground(SDL_CreateRGBSurface(SDL_SWSURFACE, Battle::battlefieldWidth,
+                                           Battle::battlefieldHeight, 16, 0, 0, 0, 0));
     Viewport view;
     view.battlefield = ground.get();
     view.compose();
@@ -99,8 +102,8 @@ SpriteContrast contrastOf(SDL_Surface* ground, const std::vector<SDL_Surface*>& 
         setWhiteColourKey(frame);
         const std::vector<bool> drawn = drawnMask(frame);
         const SDL_PixelFormat* f = ground->format;
-        SurfacePtr stored(SDL_CreateRGBSurface(SDL_SWSURFACE, frame->w, frame->h, f->BitsPerPixel, f->Rmask,
-                                               f->Gmask, f->Bmask, f->Amask));
+        SurfacePtr stored(SDL_CreateRGBSurface(SDL_SWSURFACE, frame->w, frame->h, f->BitsPerPixel,
+                                               f->Rmask, f->Gmask, f->Bmask, f->Amask));
         SDL_BlitSurface(frame, nullptr, stored.get(), nullptr);
         const std::vector<double> spriteLuma = lumas(stored.get());
         for (int y = 0; y + frame->h <= ground->h; y += step) {
@@ -110,8 +113,9 @@ SpriteContrast contrastOf(SDL_Surface* ground, const std::vector<SDL_Surface*>& 
                     for (int sx = 0; sx < frame->w; ++sx) {
                         const std::size_t i = static_cast<std::size_t>(sy) * frame->w + sx;
                         if (drawn[i]) {
-                            sum += std::abs(spriteLuma[i] -
-                                            groundLuma[static_cast<std::size_t>(y + sy) * ground->w + x + sx]);
+                            sum += std::abs(
+                                spriteLuma[i] -
+                                groundLuma[static_cast<std::size_t>(y + sy) * ground->w + x + sx]);
                         }
                     }
                 }
@@ -138,13 +142,17 @@ double groundBusyness(SDL_Surface* ground)
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             area[static_cast<std::size_t>(y + 1) * (w + 1) + x + 1] =
-                l[static_cast<std::size_t>(y) * w + x] + area[static_cast<std::size_t>(y) * (w + 1) + x + 1] +
-                area[static_cast<std::size_t>(y + 1) * (w + 1) + x] - area[static_cast<std::size_t>(y) * (w + 1) + x];
+                l[static_cast<std::size_t>(y) * w + x] +
+                area[static_cast<std::size_t>(y) * (w + 1) + x + 1] +
+                area[static_cast<std::size_t>(y + 1) * (w + 1) + x] -
+                area[static_cast<std::size_t>(y) * (w + 1) + x];
         }
     }
     auto boxSum = [&](int x0, int y0, int x1, int y1) {
-        return area[static_cast<std::size_t>(y1) * (w + 1) + x1] - area[static_cast<std::size_t>(y0) * (w + 1) + x1] -
-               area[static_cast<std::size_t>(y1) * (w + 1) + x0] + area[static_cast<std::size_t>(y0) * (w + 1) + x0];
+        return area[static_cast<std::size_t>(y1) * (w + 1) + x1] -
+               area[static_cast<std::size_t>(y0) * (w + 1) + x1] -
+               area[static_cast<std::size_t>(y1) * (w + 1) + x0] +
+               area[static_cast<std::size_t>(y0) * (w + 1) + x0];
     };
     double total = 0;
     long count = 0;
@@ -158,7 +166,10 @@ double groundBusyness(SDL_Surface* ground)
     return total / static_cast<double>(count);
 }
 
-double groundLumaPercentile(SDL_Surface* ground, double share) { return percentile(lumas(ground), share); }
+double groundLumaPercentile(SDL_Surface* ground, double share)
+{
+    return percentile(lumas(ground), share);
+}
 
 double brightestLuma(SDL_Surface* image)
 {

@@ -18,8 +18,7 @@
 
 namespace {
 
-template <std::size_t count>
-std::vector<SDL_Surface*> all(SDL_Surface* (&frames)[count])
+template <std::size_t count> std::vector<SDL_Surface*> all(SDL_Surface* (&frames)[count])
 {
     return std::vector<SDL_Surface*>(frames, frames + count);
 }
@@ -46,15 +45,16 @@ int main(int argc, char** argv)
                 "99.9th percentile %.1f, brightest %.1f\n\n",
                 groundBusyness(ground.get()), groundLumaPercentile(ground.get(), 0.5),
                 groundLumaPercentile(ground.get(), 0.999), groundLumaPercentile(ground.get(), 1.0));
-    std::printf("%-12s %10s %16s %16s %10s\n", "sprite", "per pixel", "summed median", "summed worst 5%",
-                "brightest");
+    std::printf("%-12s %10s %16s %16s %10s\n", "sprite", "per pixel", "summed median",
+                "summed worst 5%", "brightest");
     struct Row {
         const char* name;
         std::vector<SDL_Surface*> frames;
     };
     const Row rows[] = {
-        {"player tank", all(playerFrames)}, {"enemy tank", all(tankFrames)}, {"jeep", all(jeepFrames)},
-        {"tank shell", {tankBulletImage}},  {"jeep round", {jeepBulletImage}},
+        {"player tank", all(playerFrames)}, {"enemy tank", all(tankFrames)},
+        {"jeep", all(jeepFrames)},          {"tank shell", {tankBulletImage}},
+        {"jeep round", {jeepBulletImage}},
     };
     for (const Row& row : rows) {
         const SpriteContrast c = contrastOf(ground.get(), row.frames, step);
@@ -62,8 +62,8 @@ int main(int argc, char** argv)
         for (SDL_Surface* frame : row.frames) {
             brightest = std::max(brightest, brightestLuma(frame));
         }
-        std::printf("%-12s %10.1f %16.2f %16.2f %10.1f\n", row.name, c.perPixel, c.summedMedian, c.summedWorst,
-                    brightest);
+        std::printf("%-12s %10.1f %16.2f %16.2f %10.1f\n", row.name, c.perPixel, c.summedMedian,
+                    c.summedWorst, brightest);
     }
     freeSpriteSets();
     return 0;

@@ -10,8 +10,8 @@
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
-#include "shell/Entry.h"
 #include "platform/FramePacer.h"
+#include "shell/Entry.h"
 
 #include <SDL.h>
 

@@ -75,7 +75,8 @@ std::vector<double> makeShot()
 
         // Tail: the noise of the round leaving and the echo, darkening as it dies.
         const double tailCutoff = 250.0 + 2600.0 * std::exp(-t / 0.07);
-        const double tail = tailFilter.process(white, tailCutoff, rate).low * strike(t, 0.004, 0.11) * 0.9;
+        const double tail =
+            tailFilter.process(white, tailCutoff, rate).low * strike(t, 0.004, 0.11) * 0.9;
 
         out[i] = saturate(crack + blast + thump + tail, 1.8);
     }
@@ -102,7 +103,8 @@ std::vector<Grain> scatterDebris()
         const double density = 0.3 * std::exp(-(t - 0.1) / 0.4);
         if (debrisDice.unit() < density) {
             grains.push_back({t + 0.002 * debrisDice.unit(), 0.0005 + 0.0025 * debrisDice.unit(),
-                              (0.15 + 0.35 * debrisDice.unit()) * std::exp(-t / 0.5), debrisDice.unit()});
+                              (0.15 + 0.35 * debrisDice.unit()) * std::exp(-t / 0.5),
+                              debrisDice.unit()});
         }
     }
     return grains;
@@ -126,17 +128,22 @@ private:
 // so the two are heard apart.
 class ExplosionSide {
 public:
-    explicit ExplosionSide(std::uint32_t seed) : noise(seed) {}
+    explicit ExplosionSide(std::uint32_t seed)
+        : noise(seed)
+    {
+    }
 
     // The next sample of this side with the boom under it. The wobble noise
     // is shared by both sides and drawn once per side and sample.
-    double next(double t, double boom, Random& wobbleNoise, const std::vector<Grain>& grains, bool left)
+    double next(double t, double boom, Random& wobbleNoise, const std::vector<Grain>& grains,
+                bool left)
     {
         const double white = noise.bipolar();
         const double transient =
             transientFilter.process(white, 900.0, rate).high * strike(t, 0.0005, 0.012) * 1.3;
         const double rumble = rumbleAt(t, white, wobbleNoise);
-        const double body = bodyFilter.process(white, 520.0, rate, 0.45).band * strike(t, 0.002, 0.16) * 1.6;
+        const double body =
+            bodyFilter.process(white, 520.0, rate, 0.45).band * strike(t, 0.002, 0.16) * 1.6;
         const double debris = debrisAt(t, white, grains, left);
         return saturate(boom + transient + rumble + body + debris, 1.6);
     }

@@ -62,7 +62,7 @@ struct ToneRecipe {
 };
 
 struct Partial {
-    double step;  // radians per sample
+    double step; // radians per sample
     double phase;
     double harmonicGain;
     double frequency;
@@ -78,7 +78,8 @@ std::vector<Partial> partialsOf(const ToneRecipe& recipe)
         for (int h = 1; h * fundamental < partialLimitHz; ++h) {
             const double saw = 1.0 / h;
             const double square = (h % 2 == 1) ? 1.0 / h : 0.0;
-            const double gain = ((1.0 - recipe.squareness) * saw + recipe.squareness * square) * osc.gain;
+            const double gain =
+                ((1.0 - recipe.squareness) * saw + recipe.squareness * square) * osc.gain;
             if (gain == 0.0) {
                 continue;
             }
@@ -91,7 +92,8 @@ std::vector<Partial> partialsOf(const ToneRecipe& recipe)
 }
 
 // Each partial's gain at time t, through the recipe's filter and amplitude.
-void gainsAt(double t, const ToneRecipe& recipe, const std::vector<Partial>& partials, std::vector<double>& gains)
+void gainsAt(double t, const ToneRecipe& recipe, const std::vector<Partial>& partials,
+             std::vector<double>& gains)
 {
     const double cutoff = recipe.cutoffHz(t);
     for (std::size_t k = 0; k < partials.size(); ++k) {
@@ -138,8 +140,8 @@ int cyclesFor(double hz, std::size_t loopSamples)
 // drive > 0 bends the waveform through tanh: a brass player's overblown
 // edge, and a denser sample under the same peak. Being applied sample by
 // sample, it keeps the loop periodic.
-XmSample loopedSample(const std::string& name, std::vector<double> signal, std::size_t attackSamples,
-                      double fundamentalHz, double drive = 0.0)
+XmSample loopedSample(const std::string& name, std::vector<double> signal,
+                      std::size_t attackSamples, double fundamentalHz, double drive = 0.0)
 {
     if (drive > 0.0) {
         normalise(signal, 1.0);
@@ -219,7 +221,8 @@ XmInstrument makeKick()
         const double hz = 46.0 + 115.0 * std::exp(-t / 0.032);
         phase += 2.0 * pi * hz / rate;
         const double body = std::sin(phase) * strike(t, 0.001, 0.16);
-        const double click = clickFilter.process(noise.bipolar(), 2500.0, rate).high * strike(t, 0.0, 0.0025);
+        const double click =
+            clickFilter.process(noise.bipolar(), 2500.0, rate).high * strike(t, 0.0, 0.0025);
         out[i] = std::tanh(1.8 * (body + 0.5 * click));
     }
     return singleSampleInstrument("kick", drumSample("kick", std::move(out)));
@@ -239,7 +242,8 @@ XmInstrument makeSnare()
         const double drop = 1.0 + 0.25 * std::exp(-t / 0.01);
         phaseLow += 2.0 * pi * 190.0 * drop / rate;
         phaseHigh += 2.0 * pi * 335.0 * drop / rate;
-        const double shell = (std::sin(phaseLow) + 0.6 * std::sin(phaseHigh)) * strike(t, 0.0008, 0.045);
+        const double shell =
+            (std::sin(phaseLow) + 0.6 * std::sin(phaseHigh)) * strike(t, 0.0008, 0.045);
         const double white = noise.bipolar();
         const double wire = wires.process(white, 4200.0, rate, 0.6).band * 2.2;
         const double edge = crisp.process(white, 1400.0, rate).high;
@@ -261,7 +265,8 @@ XmInstrument makeClosedHat()
         const double high = filter1.process(noise.bipolar(), 5000.0, rate).high;
         // Driven hard, the noise loses its spikes: the hat gets louder under
         // the same peak and cuts through the band.
-        out[i] = std::tanh(4.0 * filter2.process(high, 5000.0, rate).high) * strike(t, 0.0005, 0.03);
+        out[i] =
+            std::tanh(4.0 * filter2.process(high, 5000.0, rate).high) * strike(t, 0.0005, 0.03);
     }
     XmSample sample = drumSample("closed hat", std::move(out));
     sample.panning = 160;
@@ -315,8 +320,10 @@ XmInstrument makeTom()
         const double t = static_cast<double>(i) / rate;
         const double hz = homeHz * (1.0 + 0.45 * std::exp(-t / 0.04));
         phase += 2.0 * pi * hz / rate;
-        const double body = (std::sin(phase) + 0.25 * std::sin(2.0 * phase)) * strike(t, 0.001, 0.2);
-        const double slap = skin.process(noise.bipolar(), 1200.0, rate).low * strike(t, 0.0005, 0.015);
+        const double body =
+            (std::sin(phase) + 0.25 * std::sin(2.0 * phase)) * strike(t, 0.001, 0.2);
+        const double slap =
+            skin.process(noise.bipolar(), 1200.0, rate).low * strike(t, 0.0005, 0.015);
         out[i] = std::tanh(1.6 * (body + 1.5 * slap));
     }
     return singleSampleInstrument("tom", oneShotSample("tom", std::move(out), homeHz));
@@ -343,7 +350,8 @@ XmInstrument makeWarDrum()
             phases[p] += 2.0 * pi * homeHz * ratios[p] * drop / rate;
             sum += gains[p] * std::sin(phases[p]) * strike(t, 0.002, decays[p]);
         }
-        const double thud = mallet.process(noise.bipolar(), 700.0, rate).low * strike(t, 0.001, 0.03);
+        const double thud =
+            mallet.process(noise.bipolar(), 700.0, rate).low * strike(t, 0.001, 0.03);
         out[i] = std::tanh(1.4 * (sum + 2.0 * thud));
     }
     return singleSampleInstrument("war drum", oneShotSample("war drum", std::move(out), homeHz));
@@ -375,7 +383,8 @@ XmInstrument makeBass()
 
 // Brass: two slightly detuned sawtooths through a filter that opens with a
 // blare on the attack and settles, the way a trumpet section speaks.
-XmSample brassSample(double rootHz, double brightness, double blare, double attackSeconds, const char* name)
+XmSample brassSample(double rootHz, double brightness, double blare, double attackSeconds,
+                     const char* name)
 {
     ToneRecipe recipe;
     recipe.attackSamples = samplesFor(0.32);
@@ -465,16 +474,18 @@ XmSample padSample(double rootHz, int third)
         const double hz = rootHz * std::pow(2.0, semitones / 12.0);
         const int cycles = cyclesFor(hz, recipe.loopSamples);
         for (int detune : {-3, 0, 2}) {
-            recipe.oscillators.push_back({cycles + detune, semitones == 0 ? 1.0 : 0.8, 2.0 * pi * phases.unit()});
+            recipe.oscillators.push_back(
+                {cycles + detune, semitones == 0 ? 1.0 : 0.8, 2.0 * pi * phases.unit()});
         }
     }
     recipe.squareness = 0.0;
     recipe.filterOrder = 2;
     recipe.cutoffHz = [](double) { return 1300.0; };
     recipe.amplitude = [](double t) { return std::min(1.0, t / 0.05); };
-    const double fundamental = recipe.oscillators[1].cycles * rate / static_cast<double>(recipe.loopSamples);
-    return loopedSample(third == 3 ? "pad minor" : "pad major", renderTone(recipe), recipe.attackSamples,
-                        fundamental);
+    const double fundamental =
+        recipe.oscillators[1].cycles * rate / static_cast<double>(recipe.loopSamples);
+    return loopedSample(third == 3 ? "pad minor" : "pad major", renderTone(recipe),
+                        recipe.attackSamples, fundamental);
 }
 
 XmInstrument makePad(int third)

@@ -7,7 +7,10 @@
 // on any machine, so a rebuilt game sounds exactly like the tested one.
 class Random {
 public:
-    explicit Random(std::uint32_t seed) : state(seed != 0 ? seed : 0x9E3779B9u) {}
+    explicit Random(std::uint32_t seed)
+        : state(seed != 0 ? seed : 0x9E3779B9u)
+    {
+    }
 
     // xorshift32 (Marsaglia): full period over the non-zero 32-bit states.
     std::uint32_t next()

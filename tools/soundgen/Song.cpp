@@ -74,14 +74,15 @@ int parseNote(const std::string& name)
 }
 
 struct Chord {
-    int root;    // pitch class, 0 = C
+    int root; // pitch class, 0 = C
     bool minor;
 };
 
 // "Dm", "Bb", "C#", "Ebm" -> chord.
 Chord parseChord(const std::string& name)
 {
-    const int note = parseNote(name.substr(0, name.size() > 1 && (name[1] == '#' || name[1] == 'b') ? 2 : 1) + "4");
+    const int note = parseNote(
+        name.substr(0, name.size() > 1 && (name[1] == '#' || name[1] == 'b') ? 2 : 1) + "4");
     return {(note - 1) % 12, name.back() == 'm'};
 }
 
@@ -154,7 +155,8 @@ std::vector<LineNote> parseLine(const std::string& line)
         const std::size_t colon = token.find(':');
         const std::string pitch = token.substr(0, colon);
         const int length = std::atoi(token.c_str() + colon + 1);
-        notes.push_back({row, length, pitch == "-" ? std::nullopt : std::optional<int>(parseNote(pitch))});
+        notes.push_back(
+            {row, length, pitch == "-" ? std::nullopt : std::optional<int>(parseNote(pitch))});
         row += length;
     }
     assert(row == songPatternRows);
@@ -163,8 +165,8 @@ std::vector<LineNote> parseLine(const std::string& line)
 
 // A melodic line. Notes are legato into the next note; a rest releases the
 // note before it (key off), so the envelope's release is heard.
-void playLine(XmPattern& pattern, int channel, Instrument instrument, const std::vector<LineNote>& line,
-              int volume, int transpose = 0)
+void playLine(XmPattern& pattern, int channel, Instrument instrument,
+              const std::vector<LineNote>& line, int volume, int transpose = 0)
 {
     for (const LineNote& n : line) {
         if (n.note) {
@@ -178,8 +180,8 @@ void playLine(XmPattern& pattern, int channel, Instrument instrument, const std:
 // A second voice under the melody, same rhythm: for each melody note the
 // highest tone of the sounding chord at least a minor third below it. It can
 // never clash with the harmony, whatever the melody does.
-void playHarmony(XmPattern& pattern, int channel, Instrument instrument, const std::vector<LineNote>& melody,
-                 const std::vector<Chord>& chords, int volume)
+void playHarmony(XmPattern& pattern, int channel, Instrument instrument,
+                 const std::vector<LineNote>& melody, const std::vector<Chord>& chords, int volume)
 {
     for (const LineNote& n : melody) {
         if (!n.note) {
@@ -198,19 +200,28 @@ void playHarmony(XmPattern& pattern, int channel, Instrument instrument, const s
 // A drum part from a grid, one character per row, repeated to fill the
 // pattern: '.' nothing, 'X' accent, 'x' normal hit, 'o' ghost note,
 // 'r' a roll (the note retriggered every 3 ticks: 32nd notes).
-void playDrum(XmPattern& pattern, int channel, Instrument instrument, int note, const std::string& grid,
-              int volume, int firstRow = 0, int lastRow = songPatternRows)
+void playDrum(XmPattern& pattern, int channel, Instrument instrument, int note,
+              const std::string& grid, int volume, int firstRow = 0, int lastRow = songPatternRows)
 {
     assert(!grid.empty());
     for (int row = firstRow; row < lastRow; ++row) {
         const char hit = grid[static_cast<std::size_t>(row - firstRow) % grid.size()];
         int level = 0;
         switch (hit) {
-        case 'X': level = std::min(64, volume * 5 / 4); break;
-        case 'x': level = volume; break;
-        case 'o': level = volume / 2; break;
-        case 'r': level = volume * 3 / 4; break;
-        default: continue;
+        case 'X':
+            level = std::min(64, volume * 5 / 4);
+            break;
+        case 'x':
+            level = volume;
+            break;
+        case 'o':
+            level = volume / 2;
+            break;
+        case 'r':
+            level = volume * 3 / 4;
+            break;
+        default:
+            continue;
         }
         putNote(pattern, row, channel, note, instrument, level);
         if (hit == 'r') {
@@ -260,15 +271,15 @@ void playBass(XmPattern& pattern, const std::vector<Chord>& chords, BassStyle st
         case BassStyle::pedal:
             // Eighths on one note, the last beat of each bar pushing up an octave.
             putNote(pattern, row, bassChannel, root, Instrument::bass, bassVolume);
-            putNote(pattern, row + 2, bassChannel, beat % 4 == 3 ? root + 12 : root, Instrument::bass,
-                    bassVolume - 10);
+            putNote(pattern, row + 2, bassChannel, beat % 4 == 3 ? root + 12 : root,
+                    Instrument::bass, bassVolume - 10);
             break;
         case BassStyle::gallop:
             // Eighth and two sixteenths: the cavalry rhythm.
             putNote(pattern, row, bassChannel, root, Instrument::bass, bassVolume);
             putNote(pattern, row + 2, bassChannel, root, Instrument::bass, bassVolume - 12);
-            putNote(pattern, row + 3, bassChannel, beat % 4 == 3 ? root + 12 : root, Instrument::bass,
-                    bassVolume - 8);
+            putNote(pattern, row + 3, bassChannel, beat % 4 == 3 ? root + 12 : root,
+                    Instrument::bass, bassVolume - 8);
             break;
         case BassStyle::octaves:
             putNote(pattern, row, bassChannel, root, Instrument::bass, bassVolume);
@@ -283,7 +294,8 @@ void playBass(XmPattern& pattern, const std::vector<Chord>& chords, BassStyle st
             } else if (beat % 4 == 2) {
                 putNote(pattern, row, bassChannel, root, Instrument::bass, bassVolume - 4);
             } else {
-                putNote(pattern, row + 2, bassChannel, root + 12, Instrument::bass, bassVolume - 12);
+                putNote(pattern, row + 2, bassChannel, root + 12, Instrument::bass,
+                        bassVolume - 12);
             }
             break;
         }
@@ -300,7 +312,8 @@ void playArpeggio(XmPattern& pattern, const std::vector<Chord>& chords)
         const int root = 1 + 4 * 12 + chord.root;
         const int tones[4] = {root, root + 7, root + 12, root + 12 + (chord.minor ? 3 : 4)};
         const int volume = row % rowsPerBeat == 0 ? pluckVolume + 6 : pluckVolume;
-        putNote(pattern, row, pluckChannel, tones[shape[row % rowsPerBar]], Instrument::pluck, volume);
+        putNote(pattern, row, pluckChannel, tones[shape[row % rowsPerBar]], Instrument::pluck,
+                volume);
     }
 }
 
@@ -349,33 +362,40 @@ void releasePads(XmPattern& pattern, int row, PadState& pad)
 enum class DrumStyle { march, groove, drive, warDrums, warBuild };
 enum class Fill { none, snare, toms, roll };
 
-constexpr int highTom = middleC - 12;    // C-3
-constexpr int middleTom = middleC - 17;  // G-2
-constexpr int floorTom = middleC - 22;   // D-2
+constexpr int highTom = middleC - 12;   // C-3
+constexpr int middleTom = middleC - 17; // G-2
+constexpr int floorTom = middleC - 22;  // D-2
 
 void playDrums(XmPattern& pattern, DrumStyle style, const std::vector<Chord>& chords)
 {
     switch (style) {
     case DrumStyle::march:
         playDrum(pattern, kickChannel, Instrument::kick, middleC, "X.......X.......", kickVolume);
-        playDrum(pattern, snareChannel, Instrument::snare, middleC, "X.xxx.x.X.xxX.x.", snareVolume - 8);
+        playDrum(pattern, snareChannel, Instrument::snare, middleC, "X.xxx.x.X.xxX.x.",
+                 snareVolume - 8);
         break;
     case DrumStyle::groove:
         playDrum(pattern, kickChannel, Instrument::kick, middleC, "X.....x.X.x.....", kickVolume);
-        playDrum(pattern, snareChannel, Instrument::snare, middleC, "....X.......X..o", snareVolume);
-        playDrum(pattern, hatChannel, Instrument::closedHat, middleC, "x.o.x.o.x.o.x.o.", hatVolume);
+        playDrum(pattern, snareChannel, Instrument::snare, middleC, "....X.......X..o",
+                 snareVolume);
+        playDrum(pattern, hatChannel, Instrument::closedHat, middleC, "x.o.x.o.x.o.x.o.",
+                 hatVolume);
         break;
     case DrumStyle::drive:
         playDrum(pattern, kickChannel, Instrument::kick, middleC, "X.....x.X.....x.", kickVolume);
-        playDrum(pattern, snareChannel, Instrument::snare, middleC, "....X..o....X...", snareVolume);
-        playDrum(pattern, hatChannel, Instrument::closedHat, middleC, "xoooxoooxoooxooo", hatVolume);
+        playDrum(pattern, snareChannel, Instrument::snare, middleC, "....X..o....X...",
+                 snareVolume);
+        playDrum(pattern, hatChannel, Instrument::closedHat, middleC, "xoooxoooxoooxooo",
+                 hatVolume);
         break;
     case DrumStyle::warDrums:
     case DrumStyle::warBuild:
-        playDrum(pattern, kickChannel, Instrument::kick, middleC, "X.......X.......", kickVolume - 6);
+        playDrum(pattern, kickChannel, Instrument::kick, middleC, "X.......X.......",
+                 kickVolume - 6);
         playDrum(pattern, tomChannel, Instrument::tom, middleTom, "......x.....x.x.", tomVolume);
         if (style == DrumStyle::warBuild) {
-            playDrum(pattern, hatChannel, Instrument::closedHat, middleC, "x.x.x.x.x.x.x.x.", hatVolume - 4);
+            playDrum(pattern, hatChannel, Instrument::closedHat, middleC, "x.x.x.x.x.x.x.x.",
+                     hatVolume - 4);
         }
         break;
     }
@@ -399,14 +419,18 @@ void playFill(XmPattern& pattern, Fill fill)
         break;
     case Fill::snare:
         clearRows(pattern, snareChannel, lastBeat - 4, songPatternRows);
-        playDrum(pattern, snareChannel, Instrument::snare, middleC, "x.xxxxXX", snareVolume, lastBeat - 4);
+        playDrum(pattern, snareChannel, Instrument::snare, middleC, "x.xxxxXX", snareVolume,
+                 lastBeat - 4);
         break;
     case Fill::toms:
         clearRows(pattern, snareChannel, lastBeat - 4, songPatternRows);
         clearRows(pattern, hatChannel, lastBeat - 4, songPatternRows);
-        playDrum(pattern, tomChannel, Instrument::tom, highTom, "X.x.", tomVolume, lastBeat - 4, lastBeat);
-        playDrum(pattern, tomChannel, Instrument::tom, middleTom, "Xx", tomVolume, lastBeat, lastBeat + 2);
-        playDrum(pattern, tomChannel, Instrument::tom, floorTom, "XX", tomVolume, lastBeat + 2, songPatternRows);
+        playDrum(pattern, tomChannel, Instrument::tom, highTom, "X.x.", tomVolume, lastBeat - 4,
+                 lastBeat);
+        playDrum(pattern, tomChannel, Instrument::tom, middleTom, "Xx", tomVolume, lastBeat,
+                 lastBeat + 2);
+        playDrum(pattern, tomChannel, Instrument::tom, floorTom, "XX", tomVolume, lastBeat + 2,
+                 songPatternRows);
         break;
     case Fill::roll:
         clearRows(pattern, snareChannel, lastBar, songPatternRows);
@@ -431,7 +455,8 @@ constexpr char chordsA2Closed[] = "Dm:4 Bb:4 Gm:2 A:2 Dm:4";
 
 // B: the theme's answer in the relative major, soaring higher.
 constexpr char themeB1[] = "D5:6 C5:2 Bb4:4 D5:4  C5:12 A4:4  G4:2 A4:2 Bb4:2 C5:2 E5:8  D5:12 -:4";
-constexpr char themeB2[] = "Bb4:4 D5:4 F5:8  E5:2 F5:2 E5:4 C5:8  D5:6 Bb4:2 G4:4 Bb4:4  A4:8 C#5:4 E5:4";
+constexpr char themeB2[] =
+    "Bb4:4 D5:4 F5:8  E5:2 F5:2 E5:4 C5:8  D5:6 Bb4:2 G4:4 Bb4:4  A4:8 C#5:4 E5:4";
 constexpr char hornB1[] = "F4:12 D4:4  C4:8 F4:8  E4:8 G4:8  F4:12 -:4";
 constexpr char hornB2[] = "D4:16  C4:16  D4:8 Bb3:8  C#4:8 E4:8";
 constexpr char chordsB1[] = "Bb:4 F:4 C:4 Dm:4";
@@ -440,7 +465,8 @@ constexpr char chordsB2[] = "Bb:4 F:4 Gm:4 A:4";
 // Bridge: darker, over the Neapolitan E flat, the horn alone and then the
 // brass climbing back to the theme.
 constexpr char hornC1[] = "G4:6 A4:2 Bb4:8  A4:6 F4:2 D4:8  Eb4:6 F4:2 G4:4 Bb4:4  F4:12 -:4";
-constexpr char leadC2[] = "D5:6 C5:2 Bb4:8  A4:6 Bb4:2 A4:4 F4:4  G4:6 Bb4:2 Eb5:8  E5:8 C#5:4 A4:4";
+constexpr char leadC2[] =
+    "D5:6 C5:2 Bb4:8  A4:6 Bb4:2 A4:4 F4:4  G4:6 Bb4:2 Eb5:8  E5:8 C#5:4 A4:4";
 constexpr char hornC2[] = "G4:16  F4:16  G4:16  E4:16";
 constexpr char chordsC1[] = "Gm:4 Dm:4 Eb:4 Bb:4";
 constexpr char chordsC2[] = "Gm:4 Dm:4 Eb:4 A:4";
@@ -466,28 +492,39 @@ struct Section {
 
 constexpr Section score[] = {
     // intro
-    {chordsIntro, silence, hornIntro, HornPart::line, BassStyle::pedal, DrumStyle::march, Fill::roll, false, false, 85},
+    {chordsIntro, silence, hornIntro, HornPart::line, BassStyle::pedal, DrumStyle::march,
+     Fill::roll, false, false, 85},
     // A A
-    {chordsA1, themeA1, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::snare, false, true, 90},
-    {chordsA2Open, themeA2Open, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::toms, false, false, 90},
+    {chordsA1, themeA1, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::snare,
+     false, true, 90},
+    {chordsA2Open, themeA2Open, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove,
+     Fill::toms, false, false, 90},
     // A A with arpeggios
-    {chordsA1, themeA1, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::snare, true, true, 95},
-    {chordsA2Closed, themeA2Closed, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::toms, true,
-     false, 95},
+    {chordsA1, themeA1, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove, Fill::snare,
+     true, true, 95},
+    {chordsA2Closed, themeA2Closed, silence, HornPart::none, BassStyle::gallop, DrumStyle::groove,
+     Fill::toms, true, false, 95},
     // B B
-    {chordsB1, themeB1, hornB1, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::snare, true, true, 100},
-    {chordsB2, themeB2, hornB2, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::toms, true, false, 100},
+    {chordsB1, themeB1, hornB1, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::snare,
+     true, true, 100},
+    {chordsB2, themeB2, hornB2, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::toms,
+     true, false, 100},
     // bridge
-    {chordsC1, silence, hornC1, HornPart::line, BassStyle::halfTime, DrumStyle::warDrums, Fill::toms, false, true, 78},
-    {chordsC2, leadC2, hornC2, HornPart::line, BassStyle::halfTime, DrumStyle::warBuild, Fill::roll, false, false, 92},
+    {chordsC1, silence, hornC1, HornPart::line, BassStyle::halfTime, DrumStyle::warDrums,
+     Fill::toms, false, true, 78},
+    {chordsC2, leadC2, hornC2, HornPart::line, BassStyle::halfTime, DrumStyle::warBuild, Fill::roll,
+     false, false, 92},
     // the theme in full: brass with the horn in harmony
-    {chordsA1, themeA1, nullptr, HornPart::harmony, BassStyle::gallop, DrumStyle::groove, Fill::snare, true, true, 100},
-    {chordsA2Open, themeA2Open, nullptr, HornPart::harmony, BassStyle::gallop, DrumStyle::groove, Fill::toms, true,
-     false, 100},
-    {chordsB1, themeB1, hornB1, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::snare, true, true, 100},
-    {chordsB2, themeB2, hornB2, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::toms, true, false, 100},
-    {chordsA2Closed, themeA2Closed, nullptr, HornPart::harmony, BassStyle::gallop, DrumStyle::groove, Fill::toms, true,
-     false, 100},
+    {chordsA1, themeA1, nullptr, HornPart::harmony, BassStyle::gallop, DrumStyle::groove,
+     Fill::snare, true, true, 100},
+    {chordsA2Open, themeA2Open, nullptr, HornPart::harmony, BassStyle::gallop, DrumStyle::groove,
+     Fill::toms, true, false, 100},
+    {chordsB1, themeB1, hornB1, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::snare,
+     true, true, 100},
+    {chordsB2, themeB2, hornB2, HornPart::line, BassStyle::octaves, DrumStyle::drive, Fill::toms,
+     true, false, 100},
+    {chordsA2Closed, themeA2Closed, nullptr, HornPart::harmony, BassStyle::gallop,
+     DrumStyle::groove, Fill::toms, true, false, 100},
 };
 
 void scaleVolumes(XmPattern& pattern, int percent)

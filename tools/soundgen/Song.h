@@ -11,6 +11,6 @@
 XmModule makeSong();
 
 constexpr int songChannels = 12;
-constexpr int songSpeed = 6;   // ticks per row
-constexpr int songBpm = 136;   // 4 rows to the beat: a march tempo
+constexpr int songSpeed = 6; // ticks per row
+constexpr int songBpm = 136; // 4 rows to the beat: a march tempo
 constexpr int songPatternRows = 64;

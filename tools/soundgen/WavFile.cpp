@@ -2,7 +2,6 @@
 
 #include "ByteWriter.h"
 
-
 bool writeWav(const std::string& path, const std::vector<std::int16_t>& frames, int channels,
               int sampleRate)
 {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::uint32_t moduleHeaderSize = 276;    // from the size field to the end of the order table
+constexpr std::uint32_t moduleHeaderSize = 276; // from the size field to the end of the order table
 constexpr std::uint32_t patternHeaderSize = 9;
 constexpr std::uint32_t instrumentHeaderSize = 263; // FT2's own size, reserved bytes included
 constexpr std::uint32_t sampleHeaderSize = 40;
@@ -130,14 +130,16 @@ void writeInstrumentHeader(ByteWriter& out, const XmInstrument& instrument)
 
 void writeSampleHeader(ByteWriter& out, const XmSample& sample)
 {
-    assert(sample.loop == XmLoop::none || sample.loopStart + sample.loopLength <= sample.data.size());
+    assert(sample.loop == XmLoop::none ||
+           sample.loopStart + sample.loopLength <= sample.data.size());
     const bool looped = sample.loop != XmLoop::none;
     out.u32(static_cast<std::uint32_t>(sample.data.size() * 2));
     out.u32(looped ? sample.loopStart * 2 : 0);
     out.u32(looped ? sample.loopLength * 2 : 0);
     out.u8(sample.volume);
     out.u8(static_cast<std::uint8_t>(sample.finetune));
-    out.u8(static_cast<std::uint8_t>(static_cast<std::uint8_t>(sample.loop) | 0x10)); // 0x10: 16-bit
+    out.u8(
+        static_cast<std::uint8_t>(static_cast<std::uint8_t>(sample.loop) | 0x10)); // 0x10: 16-bit
     out.u8(sample.panning);
     out.u8(static_cast<std::uint8_t>(sample.relativeNote));
     out.u8(0);
@@ -176,7 +178,8 @@ std::vector<std::uint8_t> writeXm(const XmModule& module)
     assert(!module.order.empty() && module.order.size() <= orderTableSize);
     assert(module.channels >= 1 && module.channels <= 32);
     assert(module.instruments.size() <= 128);
-    assert(module.restartPosition >= 0 && module.restartPosition < static_cast<int>(module.order.size()));
+    assert(module.restartPosition >= 0 &&
+           module.restartPosition < static_cast<int>(module.order.size()));
 
     ByteWriter out;
     out.text("Extended Module: ");

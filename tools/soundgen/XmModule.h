@@ -24,17 +24,24 @@ struct XmCell {
     std::uint8_t effect = 0;
     std::uint8_t param = 0;
 
-    bool empty() const { return note == 0 && instrument == 0 && volume == 0 && effect == 0 && param == 0; }
+    bool empty() const
+    {
+        return note == 0 && instrument == 0 && volume == 0 && effect == 0 && param == 0;
+    }
 };
 
 struct XmPattern {
     XmPattern(int rowCount, int channelCount)
-        : rows(rowCount), channels(channelCount),
+        : rows(rowCount),
+          channels(channelCount),
           cells(static_cast<std::size_t>(rowCount * channelCount))
     {
     }
 
-    XmCell& at(int row, int channel) { return cells.at(static_cast<std::size_t>(row * channels + channel)); }
+    XmCell& at(int row, int channel)
+    {
+        return cells.at(static_cast<std::size_t>(row * channels + channel));
+    }
     const XmCell& at(int row, int channel) const
     {
         return cells.at(static_cast<std::size_t>(row * channels + channel));
@@ -88,8 +95,8 @@ struct XmModule {
     std::string name;
     std::string trackerName;
     int channels = 8;
-    int speed = 6;   // ticks per row
-    int bpm = 125;   // a tick lasts 2.5 / bpm seconds
+    int speed = 6; // ticks per row
+    int bpm = 125; // a tick lasts 2.5 / bpm seconds
     bool linearFrequencies = true;
     int restartPosition = 0;
     std::vector<std::uint8_t> order;

@@ -20,7 +20,8 @@
 
 namespace {
 
-std::vector<std::int16_t> interleave(const std::vector<double>& left, const std::vector<double>& right)
+std::vector<std::int16_t> interleave(const std::vector<double>& left,
+                                     const std::vector<double>& right)
 {
     std::vector<std::int16_t> frames;
     frames.reserve(left.size() * 2);
@@ -78,7 +79,8 @@ int main(int argc, char** argv)
 
     const StereoSignal explosion = makeExplosion();
     const std::filesystem::path explosionPath = out / gameFiles::explosionSound;
-    if (!report(writeWav(explosionPath.string(), interleave(explosion.left, explosion.right), 2, effectSampleRate),
+    if (!report(writeWav(explosionPath.string(), interleave(explosion.left, explosion.right), 2,
+                         effectSampleRate),
                 explosionPath)) {
         return 1;
     }

@@ -141,8 +141,8 @@ int main(int argc, char** argv)
         const std::size_t written = std::filesystem::file_size(raw, unknown) / 2;
         if (!unknown && wanted == 0 && written > 0) {
             const std::vector<std::int16_t> start = readSamples(raw, written);
-            const auto sound = std::find_if(start.begin(), start.end(),
-                                            [](std::int16_t s) { return s != 0; });
+            const auto sound =
+                std::find_if(start.begin(), start.end(), [](std::int16_t s) { return s != 0; });
             if (sound != start.end()) {
                 wanted = static_cast<std::size_t>(sound - start.begin()) + pastFirst;
             }
@@ -186,8 +186,8 @@ int main(int argc, char** argv)
         }
     }
     if (best < 0.999) {
-        return fail("the music does not repeat after one pass (best match " +
-                    std::to_string(best) + ")");
+        return fail("the music does not repeat after one pass (best match " + std::to_string(best) +
+                    ")");
     }
     if (!writeWav(out, &samples[first * channels], pass)) {
         return fail("cannot write " + out);

@@ -58,8 +58,7 @@ SDL_Surface* decode(SDL_RWops* stream, Decoding& d)
     png_uint_32 height = 0;
     int bitDepth = 0;
     int colourType = 0;
-    png_get_IHDR(d.png, d.info, &width, &height, &bitDepth, &colourType, nullptr, nullptr,
-                 nullptr);
+    png_get_IHDR(d.png, d.info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
     // The game's pictures are 8-bit RGB or RGBA; anything else is widened
     // to one of those two.
     png_set_strip_16(d.png);

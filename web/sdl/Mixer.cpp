@@ -49,8 +49,7 @@ int idOf(const Mix_Chunk* chunk)
     return static_cast<int>(chunk->alen);
 }
 
-template <typename Load>
-int loadFromStream(SDL_RWops* src, int freesrc, Load load)
+template <typename Load> int loadFromStream(SDL_RWops* src, int freesrc, Load load)
 {
     if (src == nullptr) {
         return 0;
@@ -162,8 +161,8 @@ int Mix_PlayChannelTimed(int channel, Mix_Chunk* chunk, int loops, int ticks)
         setErrorText("Tried to play a NULL chunk");
         return -1;
     }
-    const int played =
-        vorthaneSoundPlay(idOf(chunk), chunk->volume * channelVolume / MIX_MAX_VOLUME, channelCount);
+    const int played = vorthaneSoundPlay(
+        idOf(chunk), chunk->volume * channelVolume / MIX_MAX_VOLUME, channelCount);
     if (played < 0) {
         setErrorText("No free channels available");
     }

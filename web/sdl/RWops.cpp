@@ -30,8 +30,9 @@ int stdioRead(SDL_RWops* context, void* ptr, int size, int maxnum)
 
 int stdioWrite(SDL_RWops* context, const void* ptr, int size, int num)
 {
-    const std::size_t written = std::fwrite(ptr, static_cast<std::size_t>(size),
-                                            static_cast<std::size_t>(num), context->hidden.stdio.fp);
+    const std::size_t written =
+        std::fwrite(ptr, static_cast<std::size_t>(size), static_cast<std::size_t>(num),
+                    context->hidden.stdio.fp);
     if (written == 0 && std::ferror(context->hidden.stdio.fp)) {
         setErrorText("Error writing to datastream");
     }

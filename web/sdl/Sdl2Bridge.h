@@ -21,7 +21,7 @@ typedef struct Sdl2SurfaceFacts {
     int pitch;
     int bitsPerPixel;
     int bytesPerPixel;
-    uint8_t loss[4];  // red, green, blue, alpha
+    uint8_t loss[4]; // red, green, blue, alpha
     uint8_t shift[4];
     uint32_t mask[4];
 } Sdl2SurfaceFacts;

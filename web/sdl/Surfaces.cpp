@@ -208,8 +208,7 @@ SDL_Surface* SDL_DisplayFormatAlpha(SDL_Surface* surface)
     return wrap(sdl2ConvertToArgb(sdl2SurfaceOf(surface)), SDL_SRCALPHA);
 }
 
-Uint32 SDL_MapRGB(const SDL_PixelFormat* const format, const Uint8 r, const Uint8 g,
-                  const Uint8 b)
+Uint32 SDL_MapRGB(const SDL_PixelFormat* const format, const Uint8 r, const Uint8 g, const Uint8 b)
 {
     return static_cast<Uint32>(r >> format->Rloss) << format->Rshift |
            static_cast<Uint32>(g >> format->Gloss) << format->Gshift |
@@ -284,7 +283,8 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
     }
     static_cast<void>(bpp);
     std::uint32_t masks[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0};
-    screen = wrap(sdl2CreateSurface(width, height, 32, masks), flags & (SDL_HWSURFACE | SDL_DOUBLEBUF));
+    screen =
+        wrap(sdl2CreateSurface(width, height, 32, masks), flags & (SDL_HWSURFACE | SDL_DOUBLEBUF));
     return screen;
 }
 

@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstddef>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,7 +134,7 @@ std::string displaySocket(const char* driver)
 // for a socket in the file system, by being that same file.
 bool connectedTo(int fd, const std::string& path)
 {
-    sockaddr_un peer {};
+    sockaddr_un peer{};
     socklen_t length = sizeof peer;
     if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
         peer.sun_family != AF_UNIX || length <= offsetof(sockaddr_un, sun_path)) {
@@ -142,15 +142,17 @@ bool connectedTo(int fd, const std::string& path)
     }
     const std::size_t pathLength = length - offsetof(sockaddr_un, sun_path);
     const bool abstract = peer.sun_path[0] == '\0';
-    const std::string name(peer.sun_path + (abstract ? 1 : 0),
-                           strnlen(peer.sun_path + (abstract ? 1 : 0), pathLength - (abstract ? 1 : 0)));
+    const std::string name(
+        peer.sun_path + (abstract ? 1 : 0),
+        strnlen(peer.sun_path + (abstract ? 1 : 0), pathLength - (abstract ? 1 : 0)));
     if (name == path) {
         return true;
     }
     struct stat peerFile {};
     struct stat displayFile {};
-    return !abstract && stat(name.c_str(), &peerFile) == 0 && stat(path.c_str(), &displayFile) == 0 &&
-           peerFile.st_dev == displayFile.st_dev && peerFile.st_ino == displayFile.st_ino;
+    return !abstract && stat(name.c_str(), &peerFile) == 0 &&
+           stat(path.c_str(), &displayFile) == 0 && peerFile.st_dev == displayFile.st_dev &&
+           peerFile.st_ino == displayFile.st_ino;
 }
 
 // Looks through the program's open descriptors for SDL's connection to the
@@ -187,7 +189,7 @@ int findDisplayConnection()
 // data arriving for SDL never wakes the watcher.
 bool hungUp(int fd, int timeout)
 {
-    pollfd watched {fd, POLLRDHUP, 0};
+    pollfd watched{fd, POLLRDHUP, 0};
     int ready;
     do {
         ready = poll(&watched, 1, timeout);

@@ -50,7 +50,8 @@ bool saveScreenshot(SDL_Surface* surface, const char* name)
     // The picture is made in memory first: only then is its size known and
     // every write to the disk checked.
     std::vector<char> picture(static_cast<std::size_t>(surface->h) *
-                                  static_cast<std::size_t>(surface->w) * 4 + headerRoom);
+                                  static_cast<std::size_t>(surface->w) * 4 +
+                              headerRoom);
     SDL_RWops* memory = SDL_RWFromMem(picture.data(), static_cast<int>(picture.size()));
     if (memory == nullptr || SDL_SaveBMP_RW(surface, memory, 0) != 0) {
         if (memory != nullptr) {

@@ -28,7 +28,7 @@ double chooseWindowScale(const WindowScaleFacts& facts)
         return shrink * std::min(facts.pictureWidth, facts.pictureHeight) >= 1.0 ? shrink : 0;
     }
     const int roomBelowTitleBar = facts.desktopHeight - facts.desktopHeight / 10;
-    const int fits = std::min(facts.desktopWidth / facts.pictureWidth,
-                              roomBelowTitleBar / facts.pictureHeight);
+    const int fits =
+        std::min(facts.desktopWidth / facts.pictureWidth, roomBelowTitleBar / facts.pictureHeight);
     return fits >= 2 ? fits : 0;
 }

@@ -97,9 +97,8 @@ void waitUntil(std::chrono::steady_clock::time_point deadline)
 bool saveScreenshot(SDL_Surface* surface, const char* name)
 {
     // Room for the largest header SDL writes ahead of the pixels.
-    std::vector<std::uint8_t> picture(static_cast<std::size_t>(surface->w) *
-                                          static_cast<std::size_t>(surface->h) * 4 +
-                                      1024);
+    std::vector<std::uint8_t> picture(
+        static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4 + 1024);
     SDL_RWops* memory = SDL_RWFromMem(picture.data(), static_cast<int>(picture.size()));
     if (memory == nullptr || SDL_SaveBMP_RW(surface, memory, 0) != 0) {
         if (memory != nullptr) {
