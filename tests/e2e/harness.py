@@ -258,6 +258,16 @@ class Probe:
         return int(x), int(y), float(fraction)
 
 
+def grab(root, x, y, w, h):
+    """The rectangle of the screen at x, y as a Picture."""
+    data = root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+    rgb = bytearray(w * h * 3)
+    # Depth 24 in 32-bit pixels, least significant byte first: B, G, R, pad.
+    rgb[0::3] = data[2::4]
+    rgb[1::3] = data[1::4]
+    rgb[2::3] = data[0::4]
+    return Picture(w, h, rgb)
+
 class XServer:
     def __init__(self, size=(1024, 768)):
         self.size = size
@@ -299,13 +309,7 @@ class XServer:
     def capture_root(self):
         """The whole screen as the X server shows it."""
         w, h = self.size
-        image = self.root.get_image(0, 0, w, h, X.ZPixmap, 0xFFFFFFFF)
-        data = image.data
-        rgb = bytearray(w * h * 3)
-        rgb[0::3] = data[2::4]
-        rgb[1::3] = data[1::4]
-        rgb[2::3] = data[0::4]
-        return Picture(w, h, rgb)
+        return grab(self.root, 0, 0, w, h)
 
     def stop(self):
         if self.window_manager is not None and self.window_manager.poll() is None:
@@ -557,14 +561,7 @@ class Game:
             raise Failure("the game's window is gone (the game %s); standard error: %r"
                           % ("is still running" if self.running() else
                              "ended with status %s" % self.process.returncode, self.stderr()))
-        image = self.session.server.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
-        data = image.data
-        rgb = bytearray(w * h * 3)
-        # Depth 24 in 32-bit pixels, least significant byte first: B, G, R, pad.
-        rgb[0::3] = data[2::4]
-        rgb[1::3] = data[1::4]
-        rgb[2::3] = data[0::4]
-        return Picture(w, h, rgb)
+        return grab(self.session.server.root, x, y, w, h)
 
     def wait_picture(self, expected, timeout=10, tolerance=0, top=0, bottom=None,
                      what="the expected picture"):
