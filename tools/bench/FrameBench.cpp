@@ -33,6 +33,7 @@
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
+#include "battle/ScreenGeometry.h"
 #include "shell/Entry.h"
 
 #include <SDL.h>
@@ -53,6 +54,15 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using screenGeometry::healthBarHeight;
+using screenGeometry::healthBarRise;
+using screenGeometry::healthBarWidth;
+using screenGeometry::healthBarX;
+using screenGeometry::panelTopInset;
+using screenGeometry::panelWidth;
+using screenGeometry::panelX;
+using screenGeometry::scoreRise;
+using screenGeometry::scoreX;
 
 constexpr unsigned firstSeed = 20240611u;
 
@@ -148,8 +158,8 @@ public:
             save(bullets[i], vehicleCount + i, 0);
             putBack(bullets[i]);
         }
-        panel = SDL_CreateRGBSurface(SDL_SWSURFACE, 200, plateHeight, 16, 0, 0, 0, 0);
-        SDL_Rect plateArea = rectAt(600, screen->h - plateHeight + 3, 200, plateHeight);
+        panel = SDL_CreateRGBSurface(SDL_SWSURFACE, panelWidth, plateHeight, 16, 0, 0, 0, 0);
+        SDL_Rect plateArea = panelArea();
         SDL_BlitSurface(screen, &plateArea, panel, nullptr);
     }
 
@@ -209,19 +219,28 @@ public:
         SDL_Rect onScreen = viewArea;
         SDL_BlitSurface(battlefield, &shown, screen, &onScreen);
 
-        SDL_Rect plateArea = rectAt(600, screen->h - plateHeight + 3, 200, plateHeight);
+        SDL_Rect plateArea = panelArea();
         SDL_BlitSurface(panel, nullptr, screen, &plateArea);
         char digits[16];
         std::snprintf(digits, sizeof digits, "%d", 1200 * (frame % 50));
-        font.drawText(screen, 650, screen->h - static_cast<int>(plateHeight * 0.69), digits);
-        SDL_Rect damage = rectAt(170 + 200 - frame % 200, screen->h - plateHeight / 2, frame % 200,
-                                 plateHeight / 4);
+        font.drawText(screen, scoreX, screen->h - scoreRise(plateHeight), digits);
+        // The bar's red part grows from its right end, as damage does.
+        const int lost = frame % healthBarWidth;
+        SDL_Rect damage =
+            rectAt(healthBarX + healthBarWidth - lost, screen->h - healthBarRise(plateHeight), lost,
+                   healthBarHeight(plateHeight));
         SDL_FillRect(screen, &damage, SDL_MapRGB(screen->format, 255, 0, 0));
         SDL_Flip(screen);
     }
 
 private:
     static constexpr int vehicleCount = 1 + Battle::enemySlots;
+
+    // The part of the plate the panel keeps and puts back every frame.
+    SDL_Rect panelArea() const
+    {
+        return rectAt(panelX, screen->h - plateHeight + panelTopInset, panelWidth, plateHeight);
+    }
     static constexpr int bulletCount = 3 * vehicleCount;
 
     struct Copy {
