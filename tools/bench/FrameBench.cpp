@@ -200,12 +200,13 @@ public:
         }
         for (int i = 0; i < living && i < vehicleCount; ++i) {
             const SDL_Rect& at = vehicles[i].at;
-            const int heading = (frame / 8 + i) % 8;
+            const int heading = (frame / 8 + i) % valuesOf(EnemyTank).headings;
             if (i < s.livingJeeps) {
                 blitAt(jeepFrames[heading], battlefield, at.x, at.y);
                 blitAt(jeepGunFrames[heading], battlefield, at.x + 10, at.y + 10);
             } else if (i + 1 == living) {
-                blitAt(playerFrames[(frame / 8) % 16], battlefield, at.x, at.y);
+                blitAt(playerFrames[(frame / 8) % valuesOf(PlayerTank).headings], battlefield, at.x,
+                       at.y);
             } else {
                 blitAt(tankFrames[heading], battlefield, at.x, at.y);
             }
