@@ -225,7 +225,7 @@ public:
         char digits[16];
         std::snprintf(digits, sizeof digits, "%d", 1200 * (frame % 50));
         font.drawText(screen, scoreX, screen->h - scoreRise(plateHeight), digits);
-        // The bar's red part grows from its right end, as damage does.
+        // A red part of the bar whose width changes every frame.
         const int lost = frame % healthBarWidth;
         SDL_Rect damage =
             rectAt(healthBarX + healthBarWidth - lost, screen->h - healthBarRise(plateHeight), lost,
