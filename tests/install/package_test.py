@@ -26,7 +26,7 @@ PACKAGES = ("vorthane", "vorthane-data")
 INSTALLED = ("/usr/" + LAUNCHER, "/usr/lib/games/vorthane", "/usr/" + DATADIR,
              "/usr/share/man/man6/vorthane.6.gz", "/usr/share/applications/vorthane.desktop",
              "/usr/share/icons/hicolor/48x48/apps/vorthane.png",
-             "/usr/share/metainfo/org.vorthane.Vorthane.metainfo.xml")
+             "/usr/share/metainfo/org.vorthane.vorthane.metainfo.xml")
 
 
 def packages_dir(build_dir):
