@@ -8,9 +8,15 @@ CHECK is one of
     launcher             the installed launcher, run under Xvfb from elsewhere
     play                 `make play`'s runner: a quit is no error, a failed start is
     debian-sources       debian/control builds with what scripts/setup installs
+    debian-copyright     debian/copyright describes the source, as licensecheck reads it
+    debian-tidy          debian/ as wrap-and-sort has it, overrides with reasons,
+                         the watch file, upstream metadata and Salsa CI
+                         (source_test.py)
     package-build        build the Debian packages into BUILD_DIR/debian
     package-contents     their control fields, files and documentation
     package-lintian      lintian on the source and binary packages
+    package-split        separate -A and -B builds, the data made from source
+    package-piuparts     install, remove and purge in a fresh Debian chroot
     package-autopkgtest  debian/tests run by autopkgtest on this machine
     package-apt          install them with apt, play from elsewhere, remove them
                          (package_test.py)
@@ -452,6 +458,10 @@ def main():
             b, s, os.path.abspath(sys.argv[3]), install)
         checks["play"] = lambda b, s: launcher_test.check_play(
             b, s, os.path.abspath(sys.argv[3]), os.path.join(HERE, "..", "..", "scripts", "play"))
+    if name in ("debian-copyright", "debian-tidy"):
+        import source_test
+        checks["debian-copyright"] = source_test.check_debian_copyright
+        checks["debian-tidy"] = source_test.check_debian_tidy
     if name == "debian-sources" or name.startswith("package-"):
         import package_test
         checks.update({
@@ -459,6 +469,8 @@ def main():
             "package-build": package_test.check_package_build,
             "package-contents": package_test.check_package_contents,
             "package-lintian": package_test.check_package_lintian,
+            "package-split": package_test.check_package_split,
+            "package-piuparts": package_test.check_package_piuparts,
             "package-autopkgtest": package_test.check_package_autopkgtest,
             "package-apt": lambda b, s: package_test.check_package_apt(
                 b, s, os.path.abspath(sys.argv[3])),
