@@ -379,8 +379,8 @@ def check_package_lintian(build_dir, scratch):
     # each one accepted is overridden in debian/ with the reason. (With
     # --show-overrides, lintian's --fail-on counts the overridden tags too,
     # so the lines it prints decide.)
-    result = run(["lintian", "--info", "--display-info", "--pedantic", "--display-experimental",
-                  "--show-overrides", "--tag-display-limit", "0",
+    result = run(["lintian", "--info", "--display-info", "--pedantic",
+                  "--display-experimental", "--show-overrides", "--tag-display-limit", "0",
                   built.path(built.changes), built.path(built.dsc)],
                  allow_failure=True, timeout=900)
     tags = [line for line in result.stdout.splitlines() if re.match(r"[A-Z]: ", line)]
@@ -616,21 +616,21 @@ def debian_mirror():
             if line.startswith("VERSION_CODENAME="):
                 codename = line.split("=", 1)[1].strip().strip('"')
     entries = []
-    if os.path.exists("/etc/apt/sources.list"):
-        with open("/etc/apt/sources.list") as f:
+    for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
+        if not os.path.exists(path):
+            continue
+        with open(path) as f:
             for line in f:
                 words = line.split("#")[0].split()
                 if len(words) >= 3 and words[0] == "deb":
                     words = [w for w in words[1:] if not w.startswith("[")]
                     entries.append((words[0], words[1]))
     for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
-        with open(path) as f:
-            for stanza in control_stanzas(path):
-                if "deb" in stanza.get("Types", "").split() and \
-                        stanza.get("Enabled", "yes") != "no":
-                    for uri in stanza.get("URIs", "").split():
-                        for suite in stanza.get("Suites", "").split():
-                            entries.append((uri, suite))
+        for stanza in control_stanzas(path):
+            if "deb" in stanza.get("Types", "").split() and stanza.get("Enabled", "yes") != "no":
+                for uri in stanza.get("URIs", "").split():
+                    for suite in stanza.get("Suites", "").split():
+                        entries.append((uri, suite))
     for uri, suite in entries:
         if suite == codename:
             return uri, suite
@@ -643,13 +643,13 @@ def check_package_piuparts(build_dir, scratch):
     removes and purges them, and finds nothing left behind. The chroot's
     base is made once and kept in the build folder."""
     built = Built(build_dir)
-    check(os.geteuid() == 0, "piuparts makes and enters a chroot: it needs root")
     uri, suite = debian_mirror()
     cache = os.path.join(build_dir, "piuparts")
     os.makedirs(cache, exist_ok=True)
     base = os.path.join(cache, "%s-base.tar.gz" % suite)
     reuse = os.path.exists(base)
-    command = ["piuparts", "--distribution", suite, "--mirror", uri + " main",
+    # piuparts makes and enters a chroot: it needs root.
+    command = as_root() + ["piuparts", "--distribution", suite, "--mirror", uri + " main",
                "--basetgz" if reuse else "--save", base,
                # No earlier version of Vorthane is in the archive to upgrade from.
                "--no-upgrade-test",
