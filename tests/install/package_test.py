@@ -153,27 +153,34 @@ def check_debian_sources(build_dir, scratch):
 # ---------------------------------------------------------------------------
 
 
-def check_package_build(build_dir, scratch):
-    out = packages_dir(build_dir)
+def build_packages(build_dir, out, options, name):
+    """packaging/build-debian into OUT under nocheck with dpkg-buildpackage
+    OPTIONS, its log in BUILD_DIR/debian-NAME.log; the seconds it took."""
     command = ["sh", os.path.join(TOP, "packaging", "build-debian")]
     if os.geteuid() == 0:
         # A builder needs no root (Rules-Requires-Root: no): root hands the
         # build to an unprivileged user.
         command += ["--user", "nobody"]
-    # The tests this build would run have just run in the build folder.
-    command += [out, "-jauto"]
+    command += [out, "-jauto"] + options
     env = dict(os.environ, DEB_BUILD_OPTIONS="nocheck")
-    build_log = os.path.join(build_dir, "debian-build.log")
+    build_log = os.path.join(build_dir, "debian-%s.log" % name)
     started = time.monotonic()
     with open(build_log, "w") as f:
         status = subprocess.run(command, env=env, stdout=f, stderr=subprocess.STDOUT,
                                 stdin=subprocess.DEVNULL, timeout=3000).returncode
-    took = time.monotonic() - started
     if status != 0:
         with open(build_log) as f:
             tail = f.readlines()[-60:]
-        raise Failure("packaging/build-debian failed (status %d); the end of %s:\n%s"
-                      % (status, build_log, "".join(tail)))
+        raise Failure("packaging/build-debian %s failed (status %d); the end of %s:\n%s"
+                      % (" ".join(options), status, build_log, "".join(tail)))
+    return time.monotonic() - started
+
+
+def check_package_build(build_dir, scratch):
+    out = packages_dir(build_dir)
+    # The tests this build would run have just run in the build folder.
+    took = build_packages(build_dir, out, [], "build")
+    build_log = os.path.join(build_dir, "debian-build.log")
     Built(build_dir)
     log("build: source package and binary packages in %s in %.0f s%s"
         % (out, took, " (binary packages built by nobody)" if os.geteuid() == 0 else ""))
@@ -197,8 +204,6 @@ def check_package_build(build_dir, scratch):
                   r"\[\s*\d+%\] Building (C|CXX) object .*", build_log], allow_failure=True)
     check(result.returncode == 0 and not result.stdout.strip(),
           "blhc finds lines without the hardening flags:\n%s%s" % (result.stdout, result.stderr))
-    with open(build_log) as f:
-        text = f.read()
     lines = len(re.findall(r"^(?:cd \S+ && )?/usr/bin/c(?:c|\+\+) ", text, re.M))
     check(lines > 20, "the build log shows only %d compiler lines: blhc had nothing to read"
           % lines)
@@ -504,27 +509,6 @@ def check_package_apt(build_dir, scratch, probe_path):
 
 
 # ---------------------------------------------------------------------------
-
-
-def build_packages(build_dir, out, options, name):
-    """packaging/build-debian into OUT under nocheck with dpkg-buildpackage
-    OPTIONS; the seconds it took."""
-    command = ["sh", os.path.join(TOP, "packaging", "build-debian")]
-    if os.geteuid() == 0:
-        command += ["--user", "nobody"]
-    command += [out, "-jauto"] + options
-    env = dict(os.environ, DEB_BUILD_OPTIONS="nocheck")
-    build_log = os.path.join(build_dir, "debian-%s.log" % name)
-    started = time.monotonic()
-    with open(build_log, "w") as f:
-        status = subprocess.run(command, env=env, stdout=f, stderr=subprocess.STDOUT,
-                                stdin=subprocess.DEVNULL, timeout=3000).returncode
-    if status != 0:
-        with open(build_log) as f:
-            tail = f.readlines()[-60:]
-        raise Failure("packaging/build-debian %s failed (status %d); the end of %s:\n%s"
-                      % (" ".join(options), status, build_log, "".join(tail)))
-    return time.monotonic() - started
 
 
 def debs_in(folder):
