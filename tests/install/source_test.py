@@ -207,21 +207,40 @@ def override_problems(text):
     return problems
 
 
-def check_debian_tidy(build_dir, scratch):
-    debian = os.path.join(TOP, "debian")
-    copy = os.path.join(scratch, "debian")
+def wrap_and_sort_changes(debian, copy):
+    """The files of the folder DEBIAN that wrap-and-sort -ast rewrites, run on
+    a copy of it at COPY."""
     shutil.copytree(debian, copy, symlinks=True)
     run(["wrap-and-sort", "--wrap-always", "--short-indent", "--trailing-comma",
          "--debian-directory", copy])
-    comparison = filecmp.dircmp(debian, copy)
     changed = []
 
-    def walk(cmp, prefix):
-        changed.extend(prefix + name for name in cmp.diff_files + cmp.left_only + cmp.right_only)
-        for name, sub in cmp.subdirs.items():
+    def walk(comparison, prefix):
+        changed.extend(prefix + name for name in
+                       comparison.diff_files + comparison.left_only + comparison.right_only)
+        for name, sub in comparison.subdirs.items():
             walk(sub, prefix + name + "/")
 
-    walk(comparison, "debian/")
+    walk(filecmp.dircmp(debian, copy), "debian/")
+    return changed
+
+
+def check_debian_tidy(build_dir, scratch):
+    debian = os.path.join(TOP, "debian")
+    # A copy with two build dependencies out of order is seen to be rewritten.
+    spoiled = os.path.join(scratch, "spoiled")
+    shutil.copytree(debian, spoiled)
+    with open(os.path.join(spoiled, "control")) as f:
+        control = f.read()
+    first = re.search(r"^Build-Depends:\n (.*),\n (.*),$", control, re.M)
+    check(first, "debian/control has no wrapped Build-Depends")
+    with open(os.path.join(spoiled, "control"), "w") as f:
+        f.write(control.replace(first.group(0), "Build-Depends:\n %s,\n %s,"
+                                % (first.group(2), first.group(1)), 1))
+    check(wrap_and_sort_changes(spoiled, os.path.join(scratch, "spoiled-sorted")) ==
+          ["debian/control"], "wrap-and-sort leaves unsorted Build-Depends alone")
+
+    changed = wrap_and_sort_changes(debian, os.path.join(scratch, "debian"))
     check(not changed, "wrap-and-sort -ast rewrites %s" % changed)
     log("tidy: wrap-and-sort -ast leaves debian/ as it is")
 
