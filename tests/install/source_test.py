@@ -67,9 +67,10 @@ def licence_names(expression):
     return {name.strip() for name in re.split(r"\band\b|\bor\b|,", expression) if name.strip()}
 
 
-def copyright_problems(top, files, text):
+def copyright_problems(top, files, text, not_their_own=()):
     """What a reviewer would hold against the copyright file TEXT for the
-    source at TOP holding FILES, with licensecheck's reading of each file."""
+    source at TOP holding FILES, with licensecheck's reading of each file
+    but those in NOT_THEIR_OWN."""
     problems = []
     found = paragraphs(text)
     if not found or not found[0].get("Format", "").startswith(
@@ -108,7 +109,7 @@ def copyright_problems(top, files, text):
                   "--shortname-scheme", "debian,spdx", "--"] + files, cwd=top, timeout=600)
     for line in result.stdout.splitlines():
         name, licence, holders = (line.split("\t") + ["", ""])[:3]
-        if licence == "UNKNOWN" or name in NOT_THEIR_OWN or name not in governing:
+        if licence == "UNKNOWN" or name in not_their_own or name not in governing:
             continue
         stanza = governing[name]
         given = licence_names(stanza["License"].split("\n")[0])
@@ -122,9 +123,10 @@ def copyright_problems(top, files, text):
             if holder and holder != "*No copyright*" and holder not in stated:
                 problems.append("licensecheck reads the copyright %r in %s, which its stanza "
                                 "(%s) does not name" % (holder, name, stanza["Files"]))
-    for name in NOT_THEIR_OWN:
-        if name in governing and name not in files:
-            problems.append("%s, read as not its own licence, is not in the source" % name)
+    for name in not_their_own:
+        if name not in files:
+            problems.append("%s, whose licences licensecheck need not match, is not in the "
+                            "source" % name)
     return problems
 
 
@@ -182,12 +184,17 @@ def check_debian_copyright(build_dir, scratch):
         else:
             check(any(complaint in problem for problem in problems),
                   "with %s the check says %s, not %r" % (fault, problems, complaint))
+    _, files, text, _ = FIXTURES[0]
+    top = os.path.join(scratch, "nothing")
+    check(any("gone.json" in problem for problem in
+              copyright_problems(top, sorted(files), text, ("gone.json",))),
+          "the check lets a licence exception name a file the source lacks")
     log("copyright: the check finds each of %d faults in small sources"
-        % (len(FIXTURES) - 1))
+        % len(FIXTURES))
 
     files = source_files(TOP)
     with open(os.path.join(TOP, "debian", "copyright")) as f:
-        problems = copyright_problems(TOP, files, f.read())
+        problems = copyright_problems(TOP, files, f.read(), NOT_THEIR_OWN)
     check(not problems, "debian/copyright:\n  " + "\n  ".join(problems))
     log("copyright: debian/copyright covers the %d files of the source, general stanza "
         "first, every pattern matching, and licensecheck agrees on each" % len(files))
