@@ -98,9 +98,9 @@ std::string fixtureFlac()
     FLAC__stream_encoder_set_blocksize(encoder, fixtureBlock);
     FLAC__stream_encoder_set_total_samples_estimate(encoder, fixtureSamples);
     Encoded out;
-    bool made = FLAC__stream_encoder_init_stream(encoder, writeEncoded, seekEncoded, tellEncoded,
-                                                 nullptr,
-                                                 &out) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
+    bool made =
+        FLAC__stream_encoder_init_stream(encoder, writeEncoded, seekEncoded, tellEncoded, nullptr,
+                                         &out) == FLAC__STREAM_ENCODER_INIT_STATUS_OK;
     std::minstd_rand noise(7);
     std::uniform_int_distribution<int> hiss(-300, 300);
     for (unsigned i = 0; made && i < fixtureSamples; ++i) {
@@ -182,13 +182,13 @@ void playAsOwnMusic(const std::string& flac)
     freeAudio();
     Mix_CloseAudio();
     const bool recorded = fileSize(recording) >= started + fourPasses;
-    const char* which = type == MUS_FLAC                          ? "FLAC"
+    const char* which = type == MUS_FLAC                         ? "FLAC"
                         : type == MUS_MOD || type == MUS_MODPLUG ? "tracker"
-                                                                  : "other";
+                                                                 : "other";
     // The chord at 9000 of 32767, at the game's music volume of 65/128.
     const char* heard = peak(recording, started) > 3000 ? "heard" : "silent";
-    child_process::finishChild(std::string(which) + (playing && recorded ? " playing, " : " stopped, ") +
-                               heard);
+    child_process::finishChild(std::string(which) +
+                               (playing && recorded ? " playing, " : " stopped, ") + heard);
 }
 
 // What SDL's disk driver always says when it opens, before anything of the
@@ -295,8 +295,8 @@ const DamageCase damageCases[] = {
          const std::uint32_t rate = 44100;
          flac[rateAt] = static_cast<char>(rate >> 12);
          flac[rateAt + 1] = static_cast<char>((rate >> 4) & 0xFF);
-         flac[rateAt + 2] = static_cast<char>(((rate & 0x0F) << 4) |
-                                              (static_cast<unsigned char>(flac[rateAt + 2]) & 0x0F));
+         flac[rateAt + 2] = static_cast<char>(
+             ((rate & 0x0F) << 4) | (static_cast<unsigned char>(flac[rateAt + 2]) & 0x0F));
          return flac;
      },
      "a frame does not match its stream information"},

@@ -150,8 +150,7 @@ std::string flacDamage(int fd)
     reading.fd = fd;
     reading.size = static_cast<std::uint64_t>(status.st_size);
 
-    const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(
-        FLAC__stream_decoder_new());
+    const std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
     if (decoder == nullptr) {
         return "there is no memory to check it";
     }
