@@ -144,9 +144,10 @@ int peak(const std::string& path, off_t from)
     return loudest;
 }
 
-// Four passes of the quarter-second tune at the mixer's 22050 Hz, stereo,
-// 16-bit: the decoder reaches the end and rewinds more than once.
-constexpr off_t fourPasses = 4 * 22050 / 4 * 2 * 2;
+// Four passes of the quarter-second tune as the disk driver writes it
+// (stereo, 16-bit, at 44100 Hz whatever rate the mixer reports): the
+// decoder reaches the end and rewinds more than once.
+constexpr off_t fourPasses = 4 * 44100 / 4 * 2 * 2;
 
 // In a child: `flac` as snd/myMusic beside the tracker tune, opened by the
 // game and played on the disk driver for four passes. Reports which music
