@@ -124,7 +124,53 @@ int PadMapping::translate(const SDL_Event& event, PadMeaning meaning, SDL_Event*
     return count;
 }
 
-void PadMapping::reset()
+void PadMapping::addHeld(const SDL_Event& event, std::array<unsigned, controlCount>& held)
 {
-    heldBy.fill(0);
+    PadMapping one;
+    SDL_Event ignored[mostKeys];
+    one.translate(event, PadMeaning::battle, ignored);
+    for (std::size_t control = 0; control < held.size(); ++control) {
+        held[control] |= one.heldBy[control];
+    }
+}
+
+int PadMapping::letGoOfFreed(SDL_Joystick* const* pads, int padCount, SDL_Event* keys)
+{
+    static_assert(mostReleases == controlCount);
+    // What the pads hold now, each button, axis and hat told on its own to
+    // a mapping of its own as the event its state would have sent, so one
+    // at rest cannot let go of what another holds.
+    std::array<unsigned, controlCount> now{};
+    for (int p = 0; p < padCount; ++p) {
+        SDL_Joystick* pad = pads[p];
+        for (int b = 0; b < SDL_JoystickNumButtons(pad); ++b) {
+            SDL_Event event{};
+            event.type = SDL_JoystickGetButton(pad, b) != 0 ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+            event.jbutton.button = static_cast<Uint8>(b);
+            addHeld(event, now);
+        }
+        for (int a = 0; a < SDL_JoystickNumAxes(pad); ++a) {
+            SDL_Event event{};
+            event.type = SDL_JOYAXISMOTION;
+            event.jaxis.axis = static_cast<Uint8>(a);
+            event.jaxis.value = SDL_JoystickGetAxis(pad, a);
+            addHeld(event, now);
+        }
+        for (int h = 0; h < SDL_JoystickNumHats(pad); ++h) {
+            SDL_Event event{};
+            event.type = SDL_JOYHATMOTION;
+            event.jhat.hat = static_cast<Uint8>(h);
+            event.jhat.value = SDL_JoystickGetHat(pad, h);
+            addHeld(event, now);
+        }
+    }
+    int count = 0;
+    for (int control = 0; control < controlCount; ++control) {
+        for (unsigned source : {stick, dpad, hat, button, trigger}) {
+            if ((now[static_cast<std::size_t>(control)] & source) == 0) {
+                count = hold(static_cast<Control>(control), source, false, keys, count);
+            }
+        }
+    }
+    return count;
 }

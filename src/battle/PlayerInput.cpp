@@ -1,15 +1,17 @@
 #include "battle/PlayerInput.h"
 
 #include "assets/Audio.h"
+#include "battle/KeyReleases.h"
 #include "platform/Host.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
 // Key events a pad event stood for, waiting to be read one at a time: at
 // most one pad event's worth is ever waiting, as the next raw event is read
-// only once they are gone.
+// only once they are gone, besides the releases of a new listing of pads.
 class Waiting {
 public:
     void add(const SDL_Event& event)
@@ -40,7 +42,7 @@ public:
 private:
     int size() const { return static_cast<int>(events.size()); }
 
-    std::array<SDL_Event, PadMapping::mostKeys> events{};
+    std::array<SDL_Event, PadMapping::mostKeys + PadMapping::mostReleases> events{};
     int head = 0;
     int count = 0;
 };
@@ -48,6 +50,7 @@ private:
 PadMapping pads;
 PadMeaning padMeaning = PadMeaning::screens;
 Waiting waiting;
+KeyReleases releases;
 
 // A modifier's press held back, and an event read after it that must be
 // looked at before anything else the queue holds.
@@ -191,9 +194,16 @@ int pollPlayerEvent(SDL_Event& event)
         if (waiting.take(event)) {
             return 1;
         }
+        releases.look();
+        if (!haveReadAhead && !modifierHeldBack && releases.takeDue(event)) {
+            return 1;
+        }
         SDL_Event raw;
         if (!readRaw(raw)) {
             return 0;
+        }
+        if (!releases.readInOrder(raw)) {
+            continue;
         }
         if (modifierHeldBack) {
             modifierHeldBack = false;
@@ -246,20 +256,31 @@ void findPads()
     if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     }
-    pads.reset();
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
-        return;
+    std::vector<SDL_Joystick*> found;
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+        SDL_JoystickEventState(SDL_ENABLE);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            // Closed when the joystick part stops, at the next look or at exit.
+            if (SDL_Joystick* pad = SDL_JoystickOpen(i)) {
+                found.push_back(pad);
+            }
+        }
+        SDL_JoystickUpdate();
     }
-    SDL_JoystickEventState(SDL_ENABLE);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        // Closed when the joystick part stops, at the next look or at exit.
-        SDL_JoystickOpen(i);
+    // A control let go while the pads were listed anew, or on a pad gone,
+    // sends no release: it is let go of here, so a wave that held it (the
+    // pause lists the pads as it begins) does not go on by itself.
+    SDL_Event freed[PadMapping::mostReleases];
+    const int count = pads.letGoOfFreed(found.data(), static_cast<int>(found.size()), freed);
+    for (int i = 0; i < count; ++i) {
+        waiting.add(freed[i]);
     }
 }
 
 void dropPendingInput()
 {
     waiting.clear();
+    releases.forget();
     modifierHeldBack = false;
     if (haveReadAhead && (isKey(readAhead) || isPad(readAhead))) {
         haveReadAhead = false;

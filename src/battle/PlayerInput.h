@@ -20,6 +20,9 @@
 //   for no key are skipped.
 // - An exposed window is shown again from the screen surface, and the event
 //   is passed on.
+// - A key of a wave that SDL's keyboard record shows let go is released
+//   ahead of events that would leave a wave as it is (KeyReleases), so a
+//   flood of other keys never keeps it held.
 
 // What a comfort key does.
 enum class Comfort { none, fullscreen, mute, quieter, louder };
@@ -37,8 +40,10 @@ void setPadMeaning(PadMeaning meaning);
 
 // Lists the pads anew and opens every one, so a pad plugged in since the
 // last look is found (SDL 1.2 lists pads only when its joystick part
-// starts). The waits for a key call it as they begin. Without pads, or
-// where joysticks cannot start, it does nothing.
+// starts). The waits for a key call it as they begin. A control held
+// before that no pad holds now (let go meanwhile, or its pad unplugged) is
+// released: the next polls give its key's release. Without pads, or where
+// joysticks cannot start, nothing else happens.
 void findPads();
 
 // Drops every key and pad event read or queued so far (and an Alt held

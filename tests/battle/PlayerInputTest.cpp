@@ -235,12 +235,16 @@ TEST_P(PadMappingTest, StandsForTheKeys)
 INSTANTIATE_TEST_SUITE_P(Pads, PadMappingTest, ::testing::ValuesIn(padCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PadMappingResetTest, ForgetsWhatWasHeld)
+TEST(PadMappingListedAnewTest, LetsGoOfWhatNoPadHoldsAndOnlyThat)
 {
     PadMapping mapping;
-    SDL_Event keys[PadMapping::mostKeys];
+    SDL_Event keys[PadMapping::mostReleases];
     ASSERT_EQ(mapping.translate(padButton(buttonA, true), PadMeaning::battle, keys), 1);
-    mapping.reset();
+    ASSERT_EQ(mapping.translate(padHat(SDL_HAT_LEFT), PadMeaning::battle, keys), 1);
+    // No pad is left: both controls are let go of, once.
+    ASSERT_EQ(mapping.letGoOfFreed(nullptr, 0, keys), 2);
+    EXPECT_EQ(describe({keys[0], keys[1]}), "-Left -Space");
+    EXPECT_EQ(mapping.letGoOfFreed(nullptr, 0, keys), 0);
     EXPECT_EQ(mapping.translate(padButton(buttonA, false), PadMeaning::battle, keys), 0)
         << "a release after the pads were listed anew released a key nobody held";
     ASSERT_EQ(mapping.translate(padButton(buttonA, true), PadMeaning::battle, keys), 1);

@@ -21,6 +21,10 @@ std::array<SDL_Event, queueSize> queue;
 int queueHead = 0;
 int queueCount = 0;
 
+// Which keys are down, kept as each key event arrives, whether or not the
+// queue has room for it, as SDL 1.2 keeps its own.
+std::array<Uint8, SDLK_LAST> keyState{};
+
 Uint32 initialised = 0;
 double startMilliseconds = 0;
 char errorText[256] = "";
@@ -67,6 +71,9 @@ EMSCRIPTEN_KEEPALIVE void vorthaneKeyEvent(int down, int sym, int mod)
     event.key.state = down != 0 ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = static_cast<SDLKey>(sym);
     event.key.keysym.mod = static_cast<SDLMod>(mod);
+    if (sym > 0 && sym < SDLK_LAST) {
+        keyState[static_cast<std::size_t>(sym)] = down != 0 ? 1 : 0;
+    }
     addEvent(event);
 }
 
@@ -161,6 +168,14 @@ int SDL_WaitEvent(SDL_Event* event)
         emscripten_sleep(10);
     }
     return 1;
+}
+
+Uint8* SDL_GetKeyState(int* numkeys)
+{
+    if (numkeys != nullptr) {
+        *numkeys = SDLK_LAST;
+    }
+    return keyState.data();
 }
 
 int SDL_PushEvent(SDL_Event* event)
