@@ -3,7 +3,7 @@
 
 #include "battle/Battle.h"
 
-#include "battle/PlayerInput.h"
+#include "input/PlayerInput.h"
 
 #include <SDL.h>
 

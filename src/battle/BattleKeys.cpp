@@ -3,8 +3,8 @@
 
 #include "battle/Battle.h"
 
-#include "battle/KeyTable.h"
-#include "battle/KeyWait.h"
+#include "input/KeyTable.h"
+#include "input/KeyWait.h"
 #include "platform/Host.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "assets/ScreenGeometry.h"
 #include "assets/SpriteSets.h"
-#include "battle/ScreenGeometry.h"
 #include "support/TestSupport.h"
 #include "vehicles/Vehicle.h"
 

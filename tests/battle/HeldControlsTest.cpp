@@ -5,9 +5,9 @@
 // pad's and a real keyboard's do, into a real wave on the battle fixture.
 
 #include "battle/BattleFixture.h"
-#include "battle/PlayerInput.h"
-#include "battle/Sdl2Keyboard.h"
-#include "battle/VirtualPad.h"
+#include "input/PlayerInput.h"
+#include "support/Sdl2Keyboard.h"
+#include "support/VirtualPad.h"
 
 #include <gtest/gtest.h>
 
@@ -147,8 +147,7 @@ void PrintTo(const PadPauseCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class PadPauseTest : public HeldControlsTest, public ::testing::WithParamInterface<PadPauseCase> {
-};
+class PadPauseTest : public HeldControlsTest, public ::testing::WithParamInterface<PadPauseCase> {};
 
 TEST_P(PadPauseTest, AControlLetGoIsOffAfterThePause)
 {
@@ -265,7 +264,10 @@ TEST_P(KeyFloodTest, ARightLetGoStopsTheTurn)
 
 const FloodCase floodCases[] = {
     // Presses of keys a wave ignores hold up no release behind them.
-    {"behindTwoHundredIgnoredKeys", taps("A", 200) + std::vector<Key>{{"Right", false}}, 3, {0, 0, false}},
+    {"behindTwoHundredIgnoredKeys",
+     taps("A", 200) + std::vector<Key>{{"Right", false}},
+     3,
+     {0, 0, false}},
     // Space counts, so each of its taps still takes a frame, and the release
     // SDL 1.2's full queue dropped comes once they are read.
     {"behindTwoHundredSpaceTaps",
@@ -303,7 +305,8 @@ TEST_F(KeyFloodTest, AReleaseComesOnceWhereverItWas)
         {{{"Right", false}}, "-275"},
         // Handed on ahead of the keys that change nothing; the queued one
         // is then the same release, and is not given again.
-        {taps("A", 2) + std::vector<Key>{{"Right", false}, {"A", true}}, "-275 +97 -97 +97 -97 +97"},
+        {taps("A", 2) + std::vector<Key>{{"Right", false}, {"A", true}},
+         "-275 +97 -97 +97 -97 +97"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(sdl2Key("Right", 1), 0) << sdl2KeyboardError();

@@ -17,6 +17,35 @@ inline SDL_Event keyEvent(Uint8 type, SDLKey key)
     return event;
 }
 
+inline SDL_Event padButton(Uint8 button, bool pressed)
+{
+    SDL_Event event{};
+    event.type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    event.jbutton.type = event.type;
+    event.jbutton.button = button;
+    event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+inline SDL_Event padAxis(Uint8 axis, int value)
+{
+    SDL_Event event{};
+    event.type = SDL_JOYAXISMOTION;
+    event.jaxis.type = event.type;
+    event.jaxis.axis = axis;
+    event.jaxis.value = static_cast<Sint16>(value);
+    return event;
+}
+
+inline SDL_Event padHat(Uint8 value)
+{
+    SDL_Event event{};
+    event.type = SDL_JOYHATMOTION;
+    event.jhat.type = event.type;
+    event.jhat.value = value;
+    return event;
+}
+
 inline SDL_Event plainEvent(Uint8 type)
 {
     SDL_Event event{};

@@ -5,7 +5,7 @@
 // The keys of a wave and what each one does. The press and release of a key
 // in the frame step, the key that ends a pause and the keys a pad's controls
 // stand for (PadMapping) are all read from this one table, so a key is added
-// or moved here and nowhere else. The comfort keys (battle/PlayerInput.h)
+// or moved here and nowhere else. The comfort keys (input/PlayerInput.h)
 // are answered before any of these is read, and so must not be among them.
 
 // What a key asks of the battle.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/PadMapping.h"
+#include "input/PadMapping.h"
 
 #include <SDL.h>
 

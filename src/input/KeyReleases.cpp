@@ -1,4 +1,4 @@
-#include "battle/KeyReleases.h"
+#include "input/KeyReleases.h"
 
 namespace {
 

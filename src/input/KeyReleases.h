@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/KeyTable.h"
+#include "input/KeyTable.h"
 
 #include <SDL.h>
 

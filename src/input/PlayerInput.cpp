@@ -1,7 +1,7 @@
-#include "battle/PlayerInput.h"
+#include "input/PlayerInput.h"
 
 #include "assets/Audio.h"
-#include "battle/KeyReleases.h"
+#include "input/KeyReleases.h"
 #include "platform/Host.h"
 
 #include <array>

@@ -1,6 +1,6 @@
-#include "battle/PadMapping.h"
+#include "input/PadMapping.h"
 
-#include "battle/KeyTable.h"
+#include "input/KeyTable.h"
 
 namespace {
 

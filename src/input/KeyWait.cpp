@@ -1,7 +1,7 @@
-#include "battle/KeyWait.h"
+#include "input/KeyWait.h"
 
 #include "assets/Audio.h"
-#include "battle/PlayerInput.h"
+#include "input/PlayerInput.h"
 #include "platform/Host.h"
 
 namespace {

@@ -29,7 +29,7 @@ inline constexpr Uint8 rightTrigger = 5;
 // Turns the joystick events of pads in that layout into the key events the
 // screens and the frame step already understand. The left stick and the
 // D-pad (or a hat) are the arrows, A and the right trigger are space, Start
-// is Pause and Back is Escape (each the first key battle/KeyTable.h gives
+// is Pause and Back is Escape (each the first key input/KeyTable.h gives
 // for what the control does); any other button is Return, a key the wave
 // ignores and every wait takes as any key. A control held by two sources
 // (the stick and the D-pad, A and the trigger) is pressed when the first
