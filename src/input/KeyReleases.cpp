@@ -1,5 +1,7 @@
 #include "input/KeyReleases.h"
 
+#include "input/KeyEvent.h"
+
 namespace {
 
 // As many as SDL 1.2's queue holds.
@@ -83,12 +85,7 @@ bool KeyReleases::takeDue(SDL_Event& event)
             due[i] = false;
             // The queued one, when it comes, is the same release.
             handedOn[i] = place == Place::behindNothing;
-            event = SDL_Event{};
-            event.type = SDL_KEYUP;
-            event.key.type = SDL_KEYUP;
-            event.key.state = SDL_RELEASED;
-            event.key.keysym.sym = battleKeys[i].key;
-            event.key.keysym.mod = KMOD_NONE;
+            event = keyEvent(battleKeys[i].key, false);
             return true;
         }
     }

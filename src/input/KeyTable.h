@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
-// The keys of a wave and what each one does. The press and release of a key
-// in the frame step, the key that ends a pause and the keys a pad's controls
-// stand for (PadMapping) are all read from this one table, so a key is added
-// or moved here and nowhere else. The comfort keys (input/PlayerInput.h)
-// are answered before any of these is read, and so must not be among them.
+// Every key the game answers, one row each: the keys of a wave and what each
+// one does, and beside them the comfort keys around the game. The press and
+// release of a key in the frame step, the key that ends a pause, the key
+// that quits a wait and the keys a pad's controls stand for (PadMapping) are
+// all read from the first table; the poll (input/PlayerInput.h) answers the
+// second before anything else sees the key. So a key is added or moved here
+// and nowhere else; no key may be in both tables.
 
 // What a key asks of the battle.
 enum class KeyAction {
@@ -60,3 +62,54 @@ constexpr SDLKey keyFor(KeyAction action)
     }
     return SDLK_UNKNOWN;
 }
+
+// What a comfort key does: full screen on and off, sound off and on, a step
+// quieter or louder.
+enum class Comfort { none, fullscreen, mute, quieter, louder };
+
+struct ComfortBinding {
+    SDLKey key;
+    // Held with the key, or it is no comfort (Alt for Alt+Enter); with
+    // KMOD_NONE the key is one whatever its modifiers.
+    SDLMod with;
+    Comfort comfort;
+};
+
+inline constexpr ComfortBinding comfortKeys[] = {
+    {SDLK_F11, KMOD_NONE, Comfort::fullscreen},
+    {SDLK_RETURN, static_cast<SDLMod>(KMOD_ALT), Comfort::fullscreen},
+    {SDLK_KP_ENTER, static_cast<SDLMod>(KMOD_ALT), Comfort::fullscreen},
+    {SDLK_m, KMOD_NONE, Comfort::mute},
+    {SDLK_MINUS, KMOD_NONE, Comfort::quieter},
+    {SDLK_KP_MINUS, KMOD_NONE, Comfort::quieter},
+    // = is plus unshifted, on keyboards that have + above it.
+    {SDLK_PLUS, KMOD_NONE, Comfort::louder},
+    {SDLK_EQUALS, KMOD_NONE, Comfort::louder},
+    {SDLK_KP_PLUS, KMOD_NONE, Comfort::louder},
+};
+
+// The comfort a key stands for with `modifiers` held; none for a key the
+// table does not hold, or one whose modifier is not held.
+constexpr Comfort comfortOf(SDLKey key, SDLMod modifiers)
+{
+    for (const ComfortBinding& binding : comfortKeys) {
+        if (binding.key == key && (binding.with == KMOD_NONE || (modifiers & binding.with) != 0)) {
+            return binding.comfort;
+        }
+    }
+    return Comfort::none;
+}
+
+constexpr bool noKeyInBothTables()
+{
+    for (const KeyBinding& wave : battleKeys) {
+        for (const ComfortBinding& comfort : comfortKeys) {
+            if (wave.key == comfort.key) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+static_assert(noKeyInBothTables(), "a comfort key would never reach the wave");

@@ -1,6 +1,7 @@
 #include "input/KeyWait.h"
 
 #include "assets/Audio.h"
+#include "input/KeyTable.h"
 #include "input/PlayerInput.h"
 #include "platform/Host.h"
 
@@ -30,7 +31,7 @@ void waitForKey(SDL_Event& event, const std::function<void(SDLKey)>& onRelease)
         if (event.type == SDL_QUIT) {
             endProgram(1);
         }
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+        if (event.type == SDL_KEYDOWN && actionOf(event.key.keysym.sym) == KeyAction::quit) {
             endProgram(1);
         }
         if (event.type == SDL_KEYUP && onRelease) {

@@ -1,24 +1,72 @@
 #include "input/PadMapping.h"
 
+#include "input/KeyEvent.h"
 #include "input/KeyTable.h"
 
 namespace {
 
-SDL_Event keyEvent(SDLKey key, bool pressed)
-{
-    SDL_Event event{};
-    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = KMOD_NONE;
-    return event;
-}
+using Control = PadMapping::Control;
 
 // In the order of PadMapping::Control.
 constexpr SDLKey controlKeys[] = {keyFor(KeyAction::forward), keyFor(KeyAction::reverse),
                                   keyFor(KeyAction::turnLeft), keyFor(KeyAction::turnRight),
                                   keyFor(KeyAction::fire)};
+
+// What each button of the layout is in a wave: a control it holds (as a
+// source of its own), or the key of an action of its own. A button with no
+// row is any key.
+struct ButtonRow {
+    Uint8 button;
+    Control control;
+    PadMapping::Source source;
+    KeyAction action; // of a button that holds no control
+};
+
+constexpr ButtonRow buttonRows[] = {
+    {padLayout::buttonA, PadMapping::fire, PadMapping::button, KeyAction::none},
+    {padLayout::dpadUp, PadMapping::up, PadMapping::dpad, KeyAction::none},
+    {padLayout::dpadDown, PadMapping::down, PadMapping::dpad, KeyAction::none},
+    {padLayout::dpadLeft, PadMapping::left, PadMapping::dpad, KeyAction::none},
+    {padLayout::dpadRight, PadMapping::right, PadMapping::dpad, KeyAction::none},
+    {padLayout::buttonStart, PadMapping::noControl, PadMapping::button, KeyAction::pause},
+    {padLayout::buttonBack, PadMapping::noControl, PadMapping::button, KeyAction::quit},
+};
+
+// What each axis holds past the dead zone below its rest and above it.
+struct AxisRow {
+    Uint8 axis;
+    Control below;
+    Control above;
+    PadMapping::Source source;
+};
+
+constexpr AxisRow axisRows[] = {
+    {padLayout::leftStickX, PadMapping::left, PadMapping::right, PadMapping::stick},
+    {padLayout::leftStickY, PadMapping::up, PadMapping::down, PadMapping::stick},
+    {padLayout::rightTrigger, PadMapping::noControl, PadMapping::fire, PadMapping::trigger},
+};
+
+// The sides of a hat, in the order their releases and presses go.
+struct HatRow {
+    Uint8 bit;
+    Control control;
+};
+
+constexpr HatRow hatRows[] = {{SDL_HAT_UP, PadMapping::up},
+                              {SDL_HAT_DOWN, PadMapping::down},
+                              {SDL_HAT_LEFT, PadMapping::left},
+                              {SDL_HAT_RIGHT, PadMapping::right}};
+
+template <typename Row, std::size_t n, typename Key>
+const Row* rowOf(const Row (&rows)[n], Key Row::*column, Key key)
+{
+    for (const Row& row : rows) {
+        if (row.*column == key) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -36,90 +84,38 @@ int PadMapping::hold(Control control, unsigned source, bool held, SDL_Event* key
 int PadMapping::translate(const SDL_Event& event, PadMeaning meaning, SDL_Event* keys)
 {
     int count = 0;
-    switch (event.type) {
-    case SDL_JOYBUTTONDOWN:
-    case SDL_JOYBUTTONUP: {
+    if (event.type == SDL_JOYBUTTONDOWN || event.type == SDL_JOYBUTTONUP) {
         const bool pressed = event.type == SDL_JOYBUTTONDOWN;
-        if (meaning == PadMeaning::screens) {
+        const ButtonRow* row = meaning == PadMeaning::battle
+                                   ? rowOf(buttonRows, &ButtonRow::button, event.jbutton.button)
+                                   : nullptr;
+        if (row == nullptr) {
             keys[count++] = keyEvent(anyKey, pressed);
-            break;
+        } else if (row->control != noControl) {
+            count = hold(row->control, row->source, pressed, keys, count);
+        } else {
+            keys[count++] = keyEvent(keyFor(row->action), pressed);
         }
-        switch (event.jbutton.button) {
-        case padLayout::buttonA:
-            count = hold(fire, button, pressed, keys, count);
-            break;
-        case padLayout::dpadUp:
-            count = hold(up, dpad, pressed, keys, count);
-            break;
-        case padLayout::dpadDown:
-            count = hold(down, dpad, pressed, keys, count);
-            break;
-        case padLayout::dpadLeft:
-            count = hold(left, dpad, pressed, keys, count);
-            break;
-        case padLayout::dpadRight:
-            count = hold(right, dpad, pressed, keys, count);
-            break;
-        case padLayout::buttonStart:
-            keys[count++] = keyEvent(keyFor(KeyAction::pause), pressed);
-            break;
-        case padLayout::buttonBack:
-            keys[count++] = keyEvent(keyFor(KeyAction::quit), pressed);
-            break;
-        default:
-            keys[count++] = keyEvent(anyKey, pressed);
-            break;
+    } else if (meaning == PadMeaning::screens) {
+        // On the screens a stick or a hat is no button.
+    } else if (event.type == SDL_JOYAXISMOTION) {
+        if (const AxisRow* row = rowOf(axisRows, &AxisRow::axis, event.jaxis.axis)) {
+            const int value = event.jaxis.value;
+            if (row->below != noControl) {
+                count = hold(row->below, row->source, value <= -deadZone, keys, count);
+            }
+            count = hold(row->above, row->source, value >= deadZone, keys, count);
         }
-        break;
-    }
-    case SDL_JOYAXISMOTION: {
-        if (meaning == PadMeaning::screens) {
-            break;
-        }
-        const int value = event.jaxis.value;
-        switch (event.jaxis.axis) {
-        case padLayout::leftStickX:
-            count = hold(left, stick, value <= -deadZone, keys, count);
-            count = hold(right, stick, value >= deadZone, keys, count);
-            break;
-        case padLayout::leftStickY:
-            count = hold(up, stick, value <= -deadZone, keys, count);
-            count = hold(down, stick, value >= deadZone, keys, count);
-            break;
-        case padLayout::rightTrigger:
-            count = hold(fire, trigger, value >= deadZone, keys, count);
-            break;
-        default:
-            break;
-        }
-        break;
-    }
-    case SDL_JOYHATMOTION: {
-        if (meaning == PadMeaning::screens) {
-            break;
-        }
+    } else if (event.type == SDL_JOYHATMOTION) {
         // Releases first, so a hat rolled from one side to the next lets go
         // before it takes hold.
-        const Uint8 value = event.jhat.value;
-        const struct {
-            Control control;
-            Uint8 bit;
-        } sides[] = {
-            {up, SDL_HAT_UP}, {down, SDL_HAT_DOWN}, {left, SDL_HAT_LEFT}, {right, SDL_HAT_RIGHT}};
-        for (const auto& side : sides) {
-            if ((value & side.bit) == 0) {
-                count = hold(side.control, hat, false, keys, count);
+        for (const bool held : {false, true}) {
+            for (const HatRow& side : hatRows) {
+                if (((event.jhat.value & side.bit) != 0) == held) {
+                    count = hold(side.control, hat, held, keys, count);
+                }
             }
         }
-        for (const auto& side : sides) {
-            if ((value & side.bit) != 0) {
-                count = hold(side.control, hat, true, keys, count);
-            }
-        }
-        break;
-    }
-    default:
-        break;
     }
     return count;
 }

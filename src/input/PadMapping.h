@@ -62,10 +62,14 @@ public:
     // for their own events, so no press comes from the listing itself.
     int letGoOfFreed(SDL_Joystick* const* pads, int padCount, SDL_Event* keys);
 
-private:
+    // What the layout's controls hold (a key held as long as any of its
+    // sources is), and its sources; the table of the pad's controls in
+    // PadMapping.cpp is written in these.
     enum Control { up, down, left, right, fire, controlCount };
+    static constexpr Control noControl = controlCount;
     enum Source : unsigned { stick = 1, dpad = 2, hat = 4, button = 8, trigger = 16 };
 
+private:
     int hold(Control control, unsigned source, bool held, SDL_Event* keys, int count);
     // Adds the sources `event` alone would hold to `held`.
     static void addHeld(const SDL_Event& event, std::array<unsigned, controlCount>& held);

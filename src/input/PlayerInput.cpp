@@ -2,6 +2,7 @@
 
 #include "assets/Audio.h"
 #include "input/KeyReleases.h"
+#include "input/KeyTable.h"
 #include "platform/Host.h"
 
 #include <array>
@@ -59,25 +60,30 @@ SDL_Event heldModifier{};
 bool haveReadAhead = false;
 SDL_Event readAhead{};
 
-// Releases whose presses were part of a comfort key.
-bool swallowEnterRelease = false;
+// Releases whose presses were part of a comfort key: the modifier typed
+// with it, and the comfort key itself (Enter's release alone is no comfort).
 SDLKey swallowReleaseOf = SDLK_UNKNOWN;
+SDLKey swallowComfortRelease = SDLK_UNKNOWN;
 
 // The modifiers a comfort key is typed with: Alt for Alt+Enter, Shift for
 // the + of a keyboard that has it above =.
-bool isModifier(SDLKey key)
-{
-    return key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LSHIFT || key == SDLK_RSHIFT;
-}
+constexpr struct {
+    SDLKey key;
+    SDLMod bit;
+} comfortModifiers[] = {{SDLK_LALT, KMOD_LALT},
+                        {SDLK_RALT, KMOD_RALT},
+                        {SDLK_LSHIFT, KMOD_LSHIFT},
+                        {SDLK_RSHIFT, KMOD_RSHIFT}};
 
-bool isAlt(SDLKey key)
+// The modifier bit of a comfort modifier's key; KMOD_NONE for other keys.
+SDLMod modifierOf(SDLKey key)
 {
-    return key == SDLK_LALT || key == SDLK_RALT;
-}
-
-bool isEnter(SDLKey key)
-{
-    return key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    for (const auto& modifier : comfortModifiers) {
+        if (modifier.key == key) {
+            return modifier.bit;
+        }
+    }
+    return KMOD_NONE;
 }
 
 bool isKey(const SDL_Event& event)
@@ -102,23 +108,22 @@ bool readRaw(SDL_Event& event)
     return SDL_PollEvent(&event) != 0;
 }
 
+constexpr struct {
+    Comfort comfort;
+    void (*answer)();
+} comfortAnswers[] = {
+    {Comfort::fullscreen, [] { toggleFullscreen(); }},
+    {Comfort::mute, [] { toggleMute(); }},
+    {Comfort::quieter, [] { changeVolume(-1); }},
+    {Comfort::louder, [] { changeVolume(1); }},
+};
+
 void answer(Comfort comfort)
 {
-    switch (comfort) {
-    case Comfort::fullscreen:
-        toggleFullscreen();
-        break;
-    case Comfort::mute:
-        toggleMute();
-        break;
-    case Comfort::quieter:
-        changeVolume(-1);
-        break;
-    case Comfort::louder:
-        changeVolume(1);
-        break;
-    case Comfort::none:
-        break;
+    for (const auto& row : comfortAnswers) {
+        if (row.comfort == comfort) {
+            row.answer();
+        }
     }
 }
 
@@ -130,31 +135,25 @@ bool answeredComfort(const SDL_Event& event)
         return false;
     }
     const SDLKey key = event.key.keysym.sym;
-    const bool pressed = event.type == SDL_KEYDOWN;
-    if (isEnter(key)) {
-        if (pressed && (event.key.keysym.mod & KMOD_ALT) != 0) {
-            toggleFullscreen();
-            swallowEnterRelease = true;
-            return true;
+    if (event.type == SDL_KEYDOWN) {
+        const Comfort comfort = comfortOf(key, event.key.keysym.mod);
+        if (comfort == Comfort::none) {
+            return false;
         }
-        if (!pressed && swallowEnterRelease) {
-            swallowEnterRelease = false;
-            return true;
-        }
-        return false;
+        answer(comfort);
+        swallowComfortRelease = key;
+        return true;
     }
-    if (!pressed && key == swallowReleaseOf) {
+    if (key == swallowComfortRelease) {
+        swallowComfortRelease = SDLK_UNKNOWN;
+        return true;
+    }
+    if (key == swallowReleaseOf) {
         swallowReleaseOf = SDLK_UNKNOWN;
         return true;
     }
-    const Comfort comfort = comfortOf(key);
-    if (comfort == Comfort::none) {
-        return false;
-    }
-    if (pressed) {
-        answer(comfort);
-    }
-    return true;
+    // The release of a key that is a comfort whatever is held with it.
+    return comfortOf(key, KMOD_NONE) != Comfort::none;
 }
 
 // A window uncovered or resized by the window manager would otherwise show
@@ -168,25 +167,6 @@ void showScreenAgain()
 }
 
 } // namespace
-
-Comfort comfortOf(SDLKey key)
-{
-    switch (key) {
-    case SDLK_F11:
-        return Comfort::fullscreen;
-    case SDLK_m:
-        return Comfort::mute;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS:
-        return Comfort::quieter;
-    case SDLK_PLUS:
-    case SDLK_EQUALS:
-    case SDLK_KP_PLUS:
-        return Comfort::louder;
-    default:
-        return Comfort::none;
-    }
-}
 
 int pollPlayerEvent(SDL_Event& event)
 {
@@ -209,8 +189,10 @@ int pollPlayerEvent(SDL_Event& event)
             modifierHeldBack = false;
             const SDLKey modifier = heldModifier.key.keysym.sym;
             const bool comfortNext =
-                raw.type == SDL_KEYDOWN && (comfortOf(raw.key.keysym.sym) != Comfort::none ||
-                                            (isAlt(modifier) && isEnter(raw.key.keysym.sym)));
+                raw.type == SDL_KEYDOWN &&
+                comfortOf(raw.key.keysym.sym,
+                          static_cast<SDLMod>(raw.key.keysym.mod | modifierOf(modifier))) !=
+                    Comfort::none;
             if (!comfortNext) {
                 // The modifier was a key of its own: it goes first, and what
                 // came after it is looked at next.
@@ -222,7 +204,7 @@ int pollPlayerEvent(SDL_Event& event)
             // Part of the comfort key, which is answered below.
             swallowReleaseOf = modifier;
         }
-        if (raw.type == SDL_KEYDOWN && isModifier(raw.key.keysym.sym)) {
+        if (raw.type == SDL_KEYDOWN && modifierOf(raw.key.keysym.sym) != KMOD_NONE) {
             heldModifier = raw;
             modifierHeldBack = true;
             continue;

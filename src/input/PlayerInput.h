@@ -9,10 +9,11 @@
 // comforts around the game are answered here, and the events the screens
 // and the frame step get are those they would get without them, plus a
 // pad's buttons as the keys they stand for:
-// - F11, and Enter with Alt held, toggle full screen; M mutes and unmutes;
-//   minus and plus (main keyboard or keypad; = is plus unshifted) step the
-//   volume. Their presses and releases are never passed on, so they are no
-//   "any key" and no key of a wave.
+// - The comfort keys of input/KeyTable.h: F11, and Enter with Alt held,
+//   toggle full screen; M mutes and unmutes; minus and plus (main keyboard
+//   or keypad; = is plus unshifted) step the volume. Their presses and
+//   releases are never passed on, so they are no "any key" and no key of a
+//   wave.
 // - An Alt or Shift press is held back until the next event: it vanishes
 //   with its release when that is a comfort key typed with it (Alt+Enter, a
 //   + typed with Shift), and is passed on before that event otherwise.
@@ -23,13 +24,6 @@
 // - A key of a wave that SDL's keyboard record shows let go is released
 //   ahead of events that would leave a wave as it is (KeyReleases), so a
 //   flood of other keys never keeps it held.
-
-// What a comfort key does.
-enum class Comfort { none, fullscreen, mute, quieter, louder };
-
-// The comfort a key stands for, whatever its modifiers, Enter aside (which
-// is one only with Alt, as the poll decides).
-Comfort comfortOf(SDLKey key);
 
 // Like SDL_PollEvent: 1 with the next event for the game in `event`, 0 when
 // there is none now (the record is then left as it was).

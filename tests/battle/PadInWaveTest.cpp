@@ -4,6 +4,7 @@
 
 #include "assets/Audio.h"
 #include "battle/BattleFixture.h"
+#include "input/KeyEvent.h"
 #include "input/PlayerInput.h"
 #include "support/Events.h"
 
@@ -15,11 +16,6 @@ using events::padButton;
 using namespace padLayout;
 
 namespace {
-
-SDL_Event key(SDLKey sym, bool pressed)
-{
-    return events::keyEvent(pressed ? SDL_KEYDOWN : SDL_KEYUP, sym);
-}
 
 class PadInWaveTest : public BattleTest {
 protected:
@@ -85,14 +81,14 @@ TEST_F(PadInWaveTest, BackEndsTheBattleAsEscape)
 
 TEST_F(PadInWaveTest, ComfortKeysLeaveTheWaveAlone)
 {
-    push(key(SDLK_UP, true));
+    push(keyEvent(SDLK_UP, true));
     battle->step();
     const float y = battle->player->y;
     for (SDLKey comfort : {SDLK_m, SDLK_MINUS, SDLK_KP_PLUS}) {
-        push(key(comfort, true));
-        push(key(comfort, false));
+        push(keyEvent(comfort, true));
+        push(keyEvent(comfort, false));
     }
-    push(key(SDLK_m, true));
+    push(keyEvent(SDLK_m, true));
     ASSERT_EQ(battle->step(), 1);
     EXPECT_EQ(battle->throttle, Battle::forwardThrottle);
     EXPECT_FLOAT_EQ(battle->player->y, y - 3.0f) << "the frame did not run";

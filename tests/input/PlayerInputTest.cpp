@@ -22,11 +22,10 @@ using events::padHat;
 
 namespace {
 
+// The game's own key events.
 SDL_Event key(SDLKey sym, bool pressed, SDLMod mod = KMOD_NONE)
 {
-    SDL_Event event = events::keyEvent(pressed ? SDL_KEYDOWN : SDL_KEYUP, sym);
-    event.key.keysym.mod = mod;
-    return event;
+    return keyEvent(sym, pressed, mod);
 }
 
 std::string keyName(SDLKey sym)
@@ -407,6 +406,11 @@ TEST_F(PlayerInputTest, DroppingInputForgetsWaitingKeysAndAHeldAltButKeepsAQuit)
     }
     dropPendingInput();
     EXPECT_EQ(describe(readAll()), "type 12");
+    // The hat is still held, though its keys were dropped: it is let go, so
+    // the mapping is at rest for the next test.
+    SDL_Event centred = padHat(SDL_HAT_CENTERED);
+    SDL_PushEvent(&centred);
+    EXPECT_EQ(describe(readAll()), "-Up -Right");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/KeyEvent.h"
+
 #include <SDL.h>
 
 #include <string>
@@ -7,14 +9,10 @@
 // Building and reading the event queue as a player's input would fill it.
 namespace events {
 
+// The game's own key event (input/KeyEvent.h), by event type.
 inline SDL_Event keyEvent(Uint8 type, SDLKey key)
 {
-    SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    return event;
+    return ::keyEvent(key, type == SDL_KEYDOWN);
 }
 
 inline SDL_Event padButton(Uint8 button, bool pressed)
