@@ -21,11 +21,10 @@ void waitForKey(SDL_Event& event, const std::function<void(SDLKey)>& onRelease)
     // Every wait is a moment when a pad plugged in since can be found.
     findPads();
     while (event.type != SDL_KEYDOWN) {
-        endIfSignalled();
         serviceMusic();
         if (pollPlayerEvent(event) == 0) {
             event.type = SDL_NOEVENT;
-            SDL_Delay(pollMilliseconds);
+            delayFor(pollMilliseconds);
             continue;
         }
         if (event.type == SDL_QUIT) {

@@ -105,7 +105,7 @@ bool readRaw(SDL_Event& event)
         haveReadAhead = false;
         return true;
     }
-    return SDL_PollEvent(&event) != 0;
+    return pollHostEvent(event) != 0;
 }
 
 constexpr struct {

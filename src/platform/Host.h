@@ -45,23 +45,26 @@ void hostWindowOpened();
 // full screen needs the player's own gesture there: this does nothing.
 void toggleFullscreen();
 
-// On the desktop, when a termination signal has arrived: shuts SDL down and
-// ends the program by that same signal. Every wait and loop calls it, so the
-// program ends within one frame or one poll whatever screen it is on.
-void endIfSignalled();
+// The one read of the event queue (the player's input, input/PlayerInput.h,
+// reads through it; every wait and loop polls it), like SDL_PollEvent. On
+// the desktop it is also where the program's surroundings end it, so no
+// loop can forget them: a termination signal shuts SDL down and ends the
+// program by that same signal, and a quit event that comes from a lost
+// display connection (a lost Wayland compositor sends the quit event of a
+// closed window) ends it with status 1 and one line on standard error, "The
+// connection to the display was lost.", as no screen can be shown any more.
+int pollHostEvent(SDL_Event& event);
 
-// Where a quit event is acted on: on the desktop, when the display
-// connection has been lost, ends the program at once with status 1 and one
-// line on standard error, "The connection to the display was lost.", as no
-// screen can be shown any more (a lost Wayland compositor sends the quit
-// event of a closed window). Nothing in the browser.
-void endIfDisplayLost();
+// The pause between two polls of a wait (a key wait, a picture held), like
+// SDL_Delay; a termination signal ends the program here as in the poll.
+void delayFor(Uint32 milliseconds);
 
 // Ends the program with `status`: the desktop exits (SDL_Quit runs at exit);
 // the browser stops the game and shows its end page.
 [[noreturn]] void endProgram(int status);
 
-// Returns at `deadline`, or at once when it has passed. The desktop sleeps;
+// Returns at `deadline`, or at once when it has passed (a termination signal
+// ends the program here as in the poll). The desktop sleeps;
 // the browser waits for its animation frames, the last one before the
 // deadline, so a picture is shown at every display refresh while the game
 // keeps its own pace on displays faster than 60 Hz.

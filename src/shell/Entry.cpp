@@ -51,10 +51,9 @@ void holdFor(Uint32 milliseconds)
 {
     const Uint32 start = SDL_GetTicks();
     while (SDL_GetTicks() - start < milliseconds) {
-        endIfSignalled();
         serviceMusic();
         // Often enough for the music's restart, seldom enough to cost nothing.
-        SDL_Delay(30);
+        delayFor(30);
     }
 }
 
@@ -139,9 +138,6 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
                 beforeStep(battle);
             }
             if (battle.step() == 0) {
-                // A compositor that went away sends the quit event of a
-                // closed window; no closing screen can be shown then.
-                endIfDisplayLost();
                 // 31 tells the wave loop below to stop as well.
                 enemyCount = 31;
                 return true;
@@ -149,7 +145,6 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
             SDL_Flip(screen);
             pacer.wait();
             serviceMusic();
-            endIfSignalled();
         }
         if (battle.playerHealth() <= 0 || enemyCount > lastWave) {
             return false;

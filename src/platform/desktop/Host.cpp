@@ -82,9 +82,27 @@ void endProgram(int status)
     std::exit(status);
 }
 
+int pollHostEvent(SDL_Event& event)
+{
+    endIfSignalled();
+    const int polled = SDL_PollEvent(&event);
+    if (polled != 0 && event.type == SDL_QUIT) {
+        endIfDisplayLost();
+    }
+    return polled;
+}
+
+void delayFor(Uint32 milliseconds)
+{
+    endIfSignalled();
+    SDL_Delay(milliseconds);
+    endIfSignalled();
+}
+
 void waitUntil(std::chrono::steady_clock::time_point deadline)
 {
     std::this_thread::sleep_until(deadline);
+    endIfSignalled();
 }
 
 void announceResult(std::int32_t, const char*) {}

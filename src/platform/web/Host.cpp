@@ -73,9 +73,15 @@ void hostWindowOpened() {}
 // The page toggles full screen itself, within the key press or click.
 void toggleFullscreen() {}
 
-void endIfSignalled() {}
+int pollHostEvent(SDL_Event& event)
+{
+    return SDL_PollEvent(&event);
+}
 
-void endIfDisplayLost() {}
+void delayFor(Uint32 milliseconds)
+{
+    SDL_Delay(milliseconds);
+}
 
 void endProgram(int status)
 {
