@@ -5,7 +5,7 @@
 
 #include "input/KeyTable.h"
 #include "input/KeyWait.h"
-#include "platform/Host.h"
+#include "platform/Screenshot.h"
 
 namespace {
 

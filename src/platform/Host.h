@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 // How the player asked for the window (on the command line), beside the
 // size of the picture the game draws in it.
@@ -70,12 +71,12 @@ void delayFor(Uint32 milliseconds);
 // keeps its own pace on displays faster than 60 Hz.
 void waitUntil(std::chrono::steady_clock::time_point deadline);
 
-// Saves the surface as a BMP picture named `name`. The desktop writes the
-// file in the working directory (replacing, never writing through, a file
-// or link of that name); the browser offers it to the player as a download.
-// A picture that cannot be saved is reported on standard error with the
-// reason, and false is returned; the game goes on either way.
-bool saveScreenshot(SDL_Surface* surface, const char* name);
+// Keeps a picture the player asked for (platform/Screenshot.h makes it) as
+// `name`: the desktop writes the file in the working directory (replacing,
+// never writing through, a file or link of that name); the browser offers
+// it to the player as a download. Returns null once it is kept, or why it
+// could not be, for the one message the caller prints.
+const char* keepPicture(const std::vector<std::uint8_t>& bytes, const char* name);
 
 // The battle's score and rank as the closing screen shows them, for a host
 // that shows them again once the program has ended (the browser's end page).

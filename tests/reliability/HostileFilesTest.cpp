@@ -10,6 +10,7 @@
 #include "assets/Images.h"
 #include "battlefield/Viewport.h"
 #include "platform/Host.h"
+#include "platform/Screenshot.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "text/Font.h"

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -100,23 +99,10 @@ void waitUntil(std::chrono::steady_clock::time_point deadline)
     vorthaneWaitFrames(left.count(), earlyMilliseconds);
 }
 
-bool saveScreenshot(SDL_Surface* surface, const char* name)
+const char* keepPicture(const std::vector<std::uint8_t>& bytes, const char* name)
 {
-    // Room for the largest header SDL writes ahead of the pixels.
-    std::vector<std::uint8_t> picture(
-        static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4 + 1024);
-    SDL_RWops* memory = SDL_RWFromMem(picture.data(), static_cast<int>(picture.size()));
-    if (memory == nullptr || SDL_SaveBMP_RW(surface, memory, 0) != 0) {
-        if (memory != nullptr) {
-            SDL_RWclose(memory);
-        }
-        std::fprintf(stderr, "Could not save the screenshot %s: %s\n", name, SDL_GetError());
-        return false;
-    }
-    const int size = SDL_RWtell(memory);
-    SDL_RWclose(memory);
-    vorthaneOfferDownload(picture.data(), size, name);
-    return true;
+    vorthaneOfferDownload(bytes.data(), static_cast<int>(bytes.size()), name);
+    return nullptr;
 }
 
 void announceResult(std::int32_t score, const char* rank)
