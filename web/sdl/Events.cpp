@@ -130,11 +130,6 @@ char* SDL_GetError(void)
     return errorText;
 }
 
-void SDL_ClearError(void)
-{
-    errorText[0] = '\0';
-}
-
 Uint32 SDL_GetTicks(void)
 {
     return static_cast<Uint32>(emscripten_get_now() - startMilliseconds);
@@ -158,14 +153,6 @@ int SDL_PollEvent(SDL_Event* event)
         *event = queue[static_cast<std::size_t>(queueHead)];
         queueHead = (queueHead + 1) % queueSize;
         --queueCount;
-    }
-    return 1;
-}
-
-int SDL_WaitEvent(SDL_Event* event)
-{
-    while (SDL_PollEvent(event) == 0) {
-        emscripten_sleep(10);
     }
     return 1;
 }

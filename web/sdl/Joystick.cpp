@@ -90,8 +90,6 @@ SDL_Joystick* SDL_JoystickOpen(int device_index)
     return &pads[static_cast<std::size_t>(device_index)];
 }
 
-void SDL_JoystickClose(SDL_Joystick*) {}
-
 void SDL_JoystickUpdate(void) {}
 
 int SDL_JoystickNumButtons(SDL_Joystick*)
