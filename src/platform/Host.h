@@ -12,31 +12,33 @@
 #include <vector>
 
 // How the player asked for the window (on the command line), beside the
-// size of the picture the game draws in it.
+// picture the game draws in it.
 struct WindowRequest {
     int pictureWidth = 0;
     int pictureHeight = 0;
+    int depth = 0;
     bool fullscreen = false;
     // The window's whole-number scale; 0 lets the host decide.
     int scale = 0;
 };
 
-// Before SDL starts: settings SDL reads from the environment (on the
-// desktop: nearest scaling and pads in one fixed layout, unless the player
-// set them otherwise) and the desktop's protection against termination
-// signals. Keeps the request for the two calls below.
-void prepareHost(const WindowRequest& request);
+// The screen, or which step failed (SDL_GetError() says why).
+struct OpenedScreen {
+    SDL_Surface* screen = nullptr;
+    enum Failure { none, videoStart, videoMode } failure = none;
+};
 
-// Right after SDL has started. On the desktop: bounds the program's exit
-// time, refuses an invisible display ("Unable to init SDL: no display ..."
-// and status 1), and chooses the window's scale for a large display
-// (platform/desktop/WindowScale.h).
-void hostStarted();
-
-// Once the window is open. On the desktop: a lost display connection ends
-// the program at once with status 1 and one line on standard error; the
-// window goes to full screen when the request asked for it.
-void hostWindowOpened();
+// Starts SDL's video on its own and opens the double-buffered hardware
+// screen of the request's size and depth. On the desktop also, before SDL
+// starts: the settings SDL reads from the environment (nearest scaling and
+// pads in one fixed layout, unless the player set them otherwise) and the
+// protection against termination signals; once it has started: a bounded
+// exit time, an invisible display refused ("Unable to init SDL: no display
+// ..." and status 1) and the window's scale for a large display
+// (platform/desktop/WindowScale.h); once the window is open: a lost display
+// connection ends the program with status 1 and one line on standard error,
+// and the window goes to full screen when the request asked for it.
+OpenedScreen openScreen(const WindowRequest& request);
 
 // Switches between the window and full screen and shows the whole screen
 // surface again, so no picture of the other size is left behind. The game

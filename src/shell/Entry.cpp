@@ -74,26 +74,19 @@ SDL_Surface* startUp(const CommandLine& options)
     WindowRequest window;
     window.pictureWidth = screenWidth;
     window.pictureHeight = screenHeight;
+    window.depth = screenDepth;
     window.fullscreen = options.fullscreen;
     window.scale = options.scale;
-    prepareHost(window);
-    // Video first and on its own, so the display check sees the driver SDL
-    // chose whatever the audio does; the audio then starts by itself, and
-    // when it cannot, openAudio says so and the game plays in silence.
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    const OpenedScreen opened = openScreen(window);
+    if (opened.failure == OpenedScreen::videoStart) {
         std::printf("Unable to init SDL: %s\n", SDL_GetError());
         endProgram(1);
     }
-    hostStarted();
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
-
-    SDL_Surface* screen =
-        SDL_SetVideoMode(screenWidth, screenHeight, screenDepth, SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (screen == nullptr) {
+    if (opened.failure == OpenedScreen::videoMode) {
         std::printf("Unable to set %dx%d video: %s\n", screenWidth, screenHeight, SDL_GetError());
         endProgram(1);
     }
-    hostWindowOpened();
+    SDL_Surface* screen = opened.screen;
     if (openAudio() != 0) {
         startMusic();
     }

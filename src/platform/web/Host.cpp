@@ -63,11 +63,21 @@ EM_JS(void, vorthaneOfferDownload, (const std::uint8_t* bytes, int size, const c
 });
 // clang-format on
 
-void prepareHost(const WindowRequest&) {}
-
-void hostStarted() {}
-
-void hostWindowOpened() {}
+OpenedScreen openScreen(const WindowRequest& request)
+{
+    OpenedScreen opened;
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        opened.failure = OpenedScreen::videoStart;
+        return opened;
+    }
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
+    opened.screen = SDL_SetVideoMode(request.pictureWidth, request.pictureHeight, request.depth,
+                                     SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (opened.screen == nullptr) {
+        opened.failure = OpenedScreen::videoMode;
+    }
+    return opened;
+}
 
 // The page toggles full screen itself, within the key press or click.
 void toggleFullscreen() {}
