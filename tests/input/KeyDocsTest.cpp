@@ -147,15 +147,24 @@ struct KeyName {
 };
 
 const KeyName keyNames[] = {
-    {"up", SDLK_UP, KMOD_NONE},         {"\u2191", SDLK_UP, KMOD_NONE},
-    {"down", SDLK_DOWN, KMOD_NONE},     {"\u2193", SDLK_DOWN, KMOD_NONE},
-    {"left", SDLK_LEFT, KMOD_NONE},     {"\u2190", SDLK_LEFT, KMOD_NONE},
-    {"right", SDLK_RIGHT, KMOD_NONE},   {"\u2192", SDLK_RIGHT, KMOD_NONE},
-    {"space", SDLK_SPACE, KMOD_NONE},   {"s", SDLK_s, KMOD_NONE},
-    {"pause", SDLK_PAUSE, KMOD_NONE},   {"escape", SDLK_ESCAPE, KMOD_NONE},
-    {"esc", SDLK_ESCAPE, KMOD_NONE},    {"f11", SDLK_F11, KMOD_NONE},
-    {"alt+enter", SDLK_RETURN, KMOD_LALT}, {"m", SDLK_m, KMOD_NONE},
-    {"-", SDLK_MINUS, KMOD_NONE},       {"\u2212", SDLK_MINUS, KMOD_NONE},
+    {"up", SDLK_UP, KMOD_NONE},
+    {"\u2191", SDLK_UP, KMOD_NONE},
+    {"down", SDLK_DOWN, KMOD_NONE},
+    {"\u2193", SDLK_DOWN, KMOD_NONE},
+    {"left", SDLK_LEFT, KMOD_NONE},
+    {"\u2190", SDLK_LEFT, KMOD_NONE},
+    {"right", SDLK_RIGHT, KMOD_NONE},
+    {"\u2192", SDLK_RIGHT, KMOD_NONE},
+    {"space", SDLK_SPACE, KMOD_NONE},
+    {"s", SDLK_s, KMOD_NONE},
+    {"pause", SDLK_PAUSE, KMOD_NONE},
+    {"escape", SDLK_ESCAPE, KMOD_NONE},
+    {"esc", SDLK_ESCAPE, KMOD_NONE},
+    {"f11", SDLK_F11, KMOD_NONE},
+    {"alt+enter", SDLK_RETURN, KMOD_LALT},
+    {"m", SDLK_m, KMOD_NONE},
+    {"-", SDLK_MINUS, KMOD_NONE},
+    {"\u2212", SDLK_MINUS, KMOD_NONE},
     {"+", SDLK_PLUS, KMOD_NONE},
 };
 
@@ -164,9 +173,9 @@ const struct {
     KeyAction action;
     const char* words;
 } actionWords[] = {
-    {KeyAction::quit, "end the battle"}, {KeyAction::forward, "forward"},
-    {KeyAction::reverse, "reverse"},     {KeyAction::turnRight, "turn"},
-    {KeyAction::turnLeft, "turn"},       {KeyAction::fire, "fire"},
+    {KeyAction::quit, "end the battle"},   {KeyAction::forward, "forward"},
+    {KeyAction::reverse, "reverse"},       {KeyAction::turnRight, "turn"},
+    {KeyAction::turnLeft, "turn"},         {KeyAction::fire, "fire"},
     {KeyAction::screenshot, "screenshot"}, {KeyAction::pause, "hold the game"},
 };
 
@@ -206,10 +215,11 @@ TEST_P(KeyDocsTest, SaysWhatTheKeyTableDoes)
     for (const DocRow& row : rows) {
         const std::string says = lower(row.says);
         for (const std::string& written : row.keys) {
-            const auto name = std::find_if(std::begin(keyNames), std::end(keyNames),
-                                           [&](const KeyName& k) { return lower(written) == k.name; });
-            ASSERT_NE(name, std::end(keyNames)) << c.path << " names a key this test cannot read: \""
-                                                << written << "\"";
+            const auto name =
+                std::find_if(std::begin(keyNames), std::end(keyNames),
+                             [&](const KeyName& k) { return lower(written) == k.name; });
+            ASSERT_NE(name, std::end(keyNames))
+                << c.path << " names a key this test cannot read: \"" << written << "\"";
             const KeyAction action = actionOf(name->key);
             const Comfort comfort = comfortOf(name->key, name->with);
             EXPECT_TRUE(action != KeyAction::none || comfort != Comfort::none)
