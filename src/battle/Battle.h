@@ -27,7 +27,7 @@ extern int plateHeight;
 //
 // One class over several files, one job each: Battle.cpp (construction,
 // waves, queries, teardown), BattleFrame.cpp (the step, the road rule and
-// the passes), BattleKeys.cpp (the keys, read from battle/KeyTable.h, the
+// the passes), BattleKeys.cpp (the keys, read from input/KeyTable.h, the
 // screenshot and the pause), BattlePanel.cpp (the status panel) and
 // BattlePriming.cpp (the blits made ahead of the first frame).
 class Battle {
@@ -50,7 +50,7 @@ public:
     // One frame. Returns 0 when the player quit (Escape or closing the
     // window), before anything moved; 1 otherwise. Sets `over` when the wave
     // has ended in any way. Its one event is read through pollPlayerEvent
-    // (battle/PlayerInput.h): a pad's buttons come as their keys, and the
+    // (input/PlayerInput.h): a pad's buttons come as their keys, and the
     // full screen and volume keys are answered there and never reach it.
     std::int32_t step();
 

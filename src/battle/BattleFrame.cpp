@@ -4,8 +4,8 @@
 
 #include "battle/Battle.h"
 
-#include "battle/PlayerInput.h"
 #include "battlefield/Layout.h"
+#include "input/PlayerInput.h"
 
 #include <SDL.h>
 

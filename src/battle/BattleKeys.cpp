@@ -3,9 +3,9 @@
 
 #include "battle/Battle.h"
 
-#include "battle/KeyTable.h"
-#include "battle/KeyWait.h"
-#include "platform/Host.h"
+#include "input/KeyTable.h"
+#include "input/KeyWait.h"
+#include "platform/Screenshot.h"
 
 bool Battle::pressKey(SDLKey key)
 {

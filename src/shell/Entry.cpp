@@ -5,8 +5,8 @@
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
-#include "battle/KeyWait.h"
-#include "battle/PlayerInput.h"
+#include "input/KeyWait.h"
+#include "input/PlayerInput.h"
 #include "platform/FramePacer.h"
 #include "platform/Host.h"
 #include "shell/CommandLine.h"
@@ -51,10 +51,9 @@ void holdFor(Uint32 milliseconds)
 {
     const Uint32 start = SDL_GetTicks();
     while (SDL_GetTicks() - start < milliseconds) {
-        endIfSignalled();
         serviceMusic();
         // Often enough for the music's restart, seldom enough to cost nothing.
-        SDL_Delay(30);
+        delayFor(30);
     }
 }
 
@@ -75,26 +74,19 @@ SDL_Surface* startUp(const CommandLine& options)
     WindowRequest window;
     window.pictureWidth = screenWidth;
     window.pictureHeight = screenHeight;
+    window.depth = screenDepth;
     window.fullscreen = options.fullscreen;
     window.scale = options.scale;
-    prepareHost(window);
-    // Video first and on its own, so the display check sees the driver SDL
-    // chose whatever the audio does; the audio then starts by itself, and
-    // when it cannot, openAudio says so and the game plays in silence.
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    const OpenedScreen opened = openScreen(window);
+    if (opened.failure == OpenedScreen::videoStart) {
         std::printf("Unable to init SDL: %s\n", SDL_GetError());
         endProgram(1);
     }
-    hostStarted();
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
-
-    SDL_Surface* screen =
-        SDL_SetVideoMode(screenWidth, screenHeight, screenDepth, SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (screen == nullptr) {
+    if (opened.failure == OpenedScreen::videoMode) {
         std::printf("Unable to set %dx%d video: %s\n", screenWidth, screenHeight, SDL_GetError());
         endProgram(1);
     }
-    hostWindowOpened();
+    SDL_Surface* screen = opened.screen;
     if (openAudio() != 0) {
         startMusic();
     }
@@ -139,9 +131,6 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
                 beforeStep(battle);
             }
             if (battle.step() == 0) {
-                // A compositor that went away sends the quit event of a
-                // closed window; no closing screen can be shown then.
-                endIfDisplayLost();
                 // 31 tells the wave loop below to stop as well.
                 enemyCount = 31;
                 return true;
@@ -149,7 +138,6 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
             SDL_Flip(screen);
             pacer.wait();
             serviceMusic();
-            endIfSignalled();
         }
         if (battle.playerHealth() <= 0 || enemyCount > lastWave) {
             return false;

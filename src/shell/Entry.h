@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/ScreenGeometry.h"
+#include "assets/ScreenGeometry.h"
 
 #include <SDL.h>
 
@@ -16,7 +16,7 @@ extern int screenWidth;
 extern int screenHeight;
 extern int screenDepth;
 
-// The battlefield is shown above this strip (battle/ScreenGeometry.h).
+// The battlefield is shown above this strip (assets/ScreenGeometry.h).
 using screenGeometry::panelStrip;
 
 // Starts video (and audio when it can), opens the window (scaled to the

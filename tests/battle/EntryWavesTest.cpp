@@ -4,9 +4,9 @@
 
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
+#include "assets/ScreenGeometry.h"
 #include "battle/BattleFixture.h"
 #include "battle/FlipHook.h"
-#include "battle/ScreenGeometry.h"
 
 #include "platform/FramePacer.h"
 #include "shell/Entry.h"

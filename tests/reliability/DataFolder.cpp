@@ -1,7 +1,7 @@
 #include "DataFolder.h"
 
 #include "assets/GameFiles.h"
-#include "battle/ScreenGeometry.h"
+#include "assets/ScreenGeometry.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "FontFuzzDriver.h"
 
-#include "battle/ScreenGeometry.h"
+#include "assets/ScreenGeometry.h"
 
 #include <SDL.h>
 

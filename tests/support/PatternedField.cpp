@@ -1,8 +1,8 @@
 #include "support/PatternedField.h"
 
 #include "assets/GameFiles.h"
+#include "assets/ScreenGeometry.h"
 #include "assets/SpriteSets.h"
-#include "battle/ScreenGeometry.h"
 #include "battlefield/Layout.h"
 #include "support/TestSupport.h"
 #include "vehicles/Vehicle.h"

@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "assets/ScreenGeometry.h"
 #include "assets/SpriteSets.h"
-#include "battle/ScreenGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -31,9 +31,9 @@
 #include "assets/Audio.h"
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
+#include "assets/ScreenGeometry.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
-#include "battle/ScreenGeometry.h"
 #include "shell/Entry.h"
 
 #include <SDL.h>

@@ -1,16 +1,14 @@
 #include "ScriptedPlayer.h"
 
+#include "input/KeyEvent.h"
+
 namespace scripted_player {
 
 namespace {
 
 void pushKey(SDLKey key, bool pressed)
 {
-    SDL_Event event{};
-    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
+    SDL_Event event = keyEvent(key, pressed);
     SDL_PushEvent(&event);
 }
 

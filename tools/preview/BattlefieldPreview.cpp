@@ -5,8 +5,8 @@
 //
 //   battlefield_preview OUT.bmp   (run in the game folder)
 
+#include "assets/ScreenGeometry.h"
 #include "assets/SpriteSets.h"
-#include "battle/ScreenGeometry.h"
 #include "battlefield/Layout.h"
 #include "battlefield/Viewport.h"
 #include "vehicles/Enemy.h"

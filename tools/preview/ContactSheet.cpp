@@ -19,6 +19,7 @@
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
+#include "input/KeyEvent.h"
 #include "shell/Entry.h"
 #include "text/Font.h"
 #include "vehicles/Enemy.h"
@@ -151,11 +152,7 @@ SurfacePtr copyOf(SDL_Surface* source)
 // The key that ends a wait on the title or closing screen.
 void pushKeyPress()
 {
-    SDL_Event press{};
-    press.type = SDL_KEYDOWN;
-    press.key.type = SDL_KEYDOWN;
-    press.key.state = SDL_PRESSED;
-    press.key.keysym.sym = SDLK_RETURN;
+    SDL_Event press = keyEvent(SDLK_RETURN, true);
     SDL_PushEvent(&press);
 }
 

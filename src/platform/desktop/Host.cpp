@@ -40,7 +40,7 @@ void chooseScale()
 
 } // namespace
 
-void prepareHost(const WindowRequest& request)
+OpenedScreen openScreen(const WindowRequest& request)
 {
     requested = request;
     // Honoured by sdl12-compat; the player's own setting wins.
@@ -53,21 +53,31 @@ void prepareHost(const WindowRequest& request)
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
     choosePresentation(probeDisplay());
     installSignalHandlers();
-}
 
-void hostStarted()
-{
+    OpenedScreen opened;
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        opened.failure = OpenedScreen::videoStart;
+        return opened;
+    }
     boundExitTime();
     refuseInvisibleDisplay();
     chooseScale();
-}
+    // The audio starts by itself once the display check has seen the
+    // driver SDL chose for the video alone; when it cannot, the game's
+    // openAudio says so and the game plays in silence.
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
 
-void hostWindowOpened()
-{
+    opened.screen = SDL_SetVideoMode(request.pictureWidth, request.pictureHeight, request.depth,
+                                     SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (opened.screen == nullptr) {
+        opened.failure = OpenedScreen::videoMode;
+        return opened;
+    }
     catchDisplayLoss();
     if (requested.fullscreen) {
         toggleFullscreen();
     }
+    return opened;
 }
 
 void toggleFullscreen()
@@ -87,9 +97,27 @@ void endProgram(int status)
     std::exit(status);
 }
 
+int pollHostEvent(SDL_Event& event)
+{
+    endIfSignalled();
+    const int polled = SDL_PollEvent(&event);
+    if (polled != 0 && event.type == SDL_QUIT) {
+        endIfDisplayLost();
+    }
+    return polled;
+}
+
+void delayFor(Uint32 milliseconds)
+{
+    endIfSignalled();
+    SDL_Delay(milliseconds);
+    endIfSignalled();
+}
+
 void waitUntil(std::chrono::steady_clock::time_point deadline)
 {
     std::this_thread::sleep_until(deadline);
+    endIfSignalled();
 }
 
 void announceResult(std::int32_t, const char*) {}
