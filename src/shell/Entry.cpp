@@ -10,6 +10,7 @@
 #include "platform/FramePacer.h"
 #include "platform/Host.h"
 #include "shell/CommandLine.h"
+#include "shell/HallOfFameScreen.h"
 #include "shell/RankTitle.h"
 #include "text/Font.h"
 
@@ -28,6 +29,10 @@ constexpr int firstWave = 10;
 constexpr int waveGrowth = 5;
 constexpr int lastWave = 29;
 constexpr Uint32 outcomeMilliseconds = 3000;
+
+// The wave the last battle ended in, kept as it is played: a quit overwrites
+// enemyCount.
+int lastWaveNumber = 1;
 
 void drawCentred(SDL_Surface* screen, const Font& font, int y, const char* text)
 {
@@ -134,6 +139,7 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
     pacer.restart();
 
     for (;;) {
+        lastWaveNumber = (enemyCount - firstWave) / waveGrowth + 1;
         while (!battle.isOver() && battle.enemiesLeft() != 0) {
             if (beforeStep) {
                 beforeStep(battle);
@@ -165,7 +171,17 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
     }
 }
 
-void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, bool quitRequested)
+int waveReached(const Battle& battle, bool quitRequested)
+{
+    const int lastNumber = (lastWave + 1 - firstWave) / waveGrowth;
+    if (!quitRequested && lastWaveNumber == lastNumber && battle.enemiesLeft() == 0) {
+        return HallEntry::victoryWave;
+    }
+    return lastWaveNumber;
+}
+
+void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, bool quitRequested,
+                 Difficulty difficulty)
 {
     setPadMeaning(PadMeaning::screens);
     Mix_FadeOutMusic(1000);
@@ -187,6 +203,10 @@ void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, boo
     const char* rank = rankTitle(static_cast<std::uint32_t>(battle.getScore()));
     std::snprintf(line, sizeof line, "Your Rank:  %s", rank);
     drawCentred(screen, titleFont, 200, line);
+    // Said only for the gentler battle: the design's screen stays as it is.
+    if (difficulty == Difficulty::recruit) {
+        drawCentred(screen, titleFont, 300, "Recruit");
+    }
     drawCentred(screen, titleFont, 550, "Press Any Key To Quit");
     SDL_Flip(screen);
     announceResult(battle.getScore(), rank);
@@ -212,7 +232,19 @@ int runGame(const CommandLine& options)
     FramePacer pacer;
     const bool quitRequested = runWaves(screen, plate.get(), battle, pacer);
 
-    showClosing(screen, *titleFont, battle, quitRequested);
+    // Kept before the closing screen, so closing the window there (which
+    // ends the program at once) still keeps the battle.
+    const Difficulty difficulty = options.recruit ? Difficulty::recruit : Difficulty::standard;
+    HallOfFame table;
+    const int place =
+        keepBattle(battleEntry(difficulty, battle.getScore(), waveReached(battle, quitRequested),
+                               std::time(nullptr)),
+                   table);
+    announcePlace(place, options.recruit);
+    showClosing(screen, *titleFont, battle, quitRequested, difficulty);
+    if (place >= 0 && hallOfFameOnScreen()) {
+        showHallOfFame(screen, *titleFont, table, difficulty, place);
+    }
     battle.teardown();
     return 0;
 }
