@@ -2,8 +2,8 @@
 
 #include "shell/RankTitle.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -83,8 +83,7 @@ bool readEntry(const std::string& line, HallEntry& entry)
 {
     const std::vector<std::string> fields = fieldsOf(line);
     if (fields.size() != 5 || !readDifficulty(fields[0], entry.difficulty) ||
-        !allDigits(fields[1], longestScore) || !allDigits(fields[2], 1) ||
-        !readDate(fields[3])) {
+        !allDigits(fields[1], longestScore) || !allDigits(fields[2], 1) || !readDate(fields[3])) {
         return false;
     }
     entry.score = std::atoi(fields[1].c_str());
@@ -150,7 +149,10 @@ std::size_t HallOfFame::read(const std::string& text)
             ++refused;
         } else if (line.empty()) {
             continue;
-        } else if (!readEntry(line, entry) || enter(entry) < 0) {
+        } else if (readEntry(line, entry)) {
+            // A good line below ten better ones is simply not kept.
+            enter(entry);
+        } else {
             ++refused;
         }
     }
@@ -216,8 +218,7 @@ std::string HallOfFame::row(std::size_t place, const HallEntry& entry)
 {
     char line[128];
     std::snprintf(line, sizeof line, "%2zu. %7d  %-19s  %-7s  %s  %s", place + 1,
-                  static_cast<int>(entry.score),
-                  rankTitle(static_cast<std::uint32_t>(entry.score)),
+                  static_cast<int>(entry.score), rankTitle(static_cast<std::uint32_t>(entry.score)),
                   waveText(entry.wave).c_str(), entry.date.c_str(), entry.name.c_str());
     return line;
 }

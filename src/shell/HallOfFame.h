@@ -45,9 +45,10 @@ public:
     int enter(const HallEntry& entry);
 
     // Reads the text of a table, line by line, entering every good line in
-    // the order written (so ties keep the order they had). Returns how many
-    // lines were refused: damaged, foreign, empty names, out of range. Lines
-    // past largestText are not read.
+    // the order written (so ties keep the order they had; lines beyond ten
+    // better ones are not kept). Returns how many lines were refused:
+    // damaged, foreign, empty names, out of range, and the line cut by the
+    // limit. Nothing past largestText is read.
     std::size_t read(const std::string& text);
 
     // The text read() reads back: a first line naming the file, then one

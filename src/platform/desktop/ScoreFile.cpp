@@ -56,7 +56,10 @@ bool makeFolders(const std::string& folder)
 
 class FdCloser {
 public:
-    explicit FdCloser(int fd) : fd(fd) {}
+    explicit FdCloser(int fd)
+        : fd(fd)
+    {
+    }
     ~FdCloser()
     {
         if (fd >= 0) {
@@ -137,8 +140,8 @@ int openTemporary(int folder, std::string& name)
         char candidate[32];
         std::snprintf(candidate, sizeof candidate, "%s.%08x", fileName,
                       static_cast<unsigned>(entropy()));
-        const int fd = openat(folder, candidate,
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd =
+            openat(folder, candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST) {
             name = candidate;
             return fd;
