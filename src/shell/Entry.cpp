@@ -173,7 +173,8 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
 
 int waveReached(const Battle& battle, bool quitRequested)
 {
-    const int lastNumber = (lastWave + 1 - firstWave) / waveGrowth;
+    // The last wave is the first whose count passes lastWave.
+    const int lastNumber = (lastWave + 1 - firstWave) / waveGrowth + 1;
     if (!quitRequested && lastWaveNumber == lastNumber && battle.enemiesLeft() == 0) {
         return HallEntry::victoryWave;
     }
@@ -229,12 +230,13 @@ int runGame(const CommandLine& options)
 
     const SDL_Rect viewArea = rectAt(0, 0, screenWidth, screenHeight - panelStrip);
     Battle battle(screen, viewArea);
+    const Difficulty difficulty = options.recruit ? Difficulty::recruit : Difficulty::standard;
+    battle.rules = rulesOf(difficulty);
     FramePacer pacer;
     const bool quitRequested = runWaves(screen, plate.get(), battle, pacer);
 
     // Kept before the closing screen, so closing the window there (which
     // ends the program at once) still keeps the battle.
-    const Difficulty difficulty = options.recruit ? Difficulty::recruit : Difficulty::standard;
     HallOfFame table;
     const int place =
         keepBattle(battleEntry(difficulty, battle.getScore(), waveReached(battle, quitRequested),

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "battle/BattleRules.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// Which rules a battle was played by. Each keeps a table of its own, so a
-// gentler battle never pushes a hard-won one out.
-enum class Difficulty { standard, recruit };
 
 // One remembered battle. `wave` is the wave the battle ended in, 1 to 5, or
 // victoryWave when all five were cleared; `date` is the day it ended, as
@@ -25,7 +23,8 @@ struct HallEntry {
     std::string name;
 };
 
-// The ten best battles of each difficulty, best first, and the rules of
+// The ten best battles of each difficulty (each its own table, so a gentler
+// battle never pushes a hard-won one out), best first, and the rules of
 // entering, reading and writing them. Pure: no file, no clock, no SDL; the
 // host keeps the text (platform/Host.h).
 class HallOfFame {
@@ -73,5 +72,5 @@ public:
     static std::string waveText(int wave);
 
 private:
-    std::array<std::vector<HallEntry>, 2> tables;
+    std::array<std::vector<HallEntry>, difficultyCount> tables;
 };

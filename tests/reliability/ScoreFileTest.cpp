@@ -174,8 +174,7 @@ const DamageCase damageCases[] = {
     {"FuzzedLinesAmongGoodOnes",
      "# vorthane scores 1\nstandard\t300\t2\t2026-01-01\tkept\nstan\x01\xff"
      "dard\t3\nrecruit\t200\t6\t2026-01-01\talso kept\n\t\t\t\t\n",
-     2,
-     "Left out 2 damaged lines of the scores\n"},
+     2, "Left out 2 damaged lines of the scores\n"},
     {"Truncated", "# vorthane scores 1\nstandard\t300\t2\t2026-01-01\tkept\nstandard\t2", 1,
      "Left out 1 damaged line of the scores\n"},
     {"TenMegabytes", tenMegabytes(), 1, nullptr},
@@ -317,8 +316,7 @@ TEST_F(ScoreFileTest, GamesEndingTogetherLoseNoBattle)
                 }
                 HallOfFame table;
                 const int score = 100 * (round * games + game + 1);
-                const int place =
-                    keepBattle(battle(score, "game " + std::to_string(game)), table);
+                const int place = keepBattle(battle(score, "game " + std::to_string(game)), table);
                 _exit(place >= 0 ? 0 : 1);
             }
             children.push_back(child);

@@ -93,10 +93,7 @@ const EnterCase enterCases[] = {
      entry(5000, "new"),
      0,
      {"new", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9"}},
-    {"RecruitBattleLeavesTheStandardTable",
-     fullTable(),
-     entry(50, "new", Difficulty::recruit),
-     0,
+    {"RecruitBattleLeavesTheStandardTable", fullTable(), entry(50, "new", Difficulty::recruit), 0,
      fullNames},
 };
 
@@ -136,8 +133,8 @@ TEST(HallOfFameText, WrittenTextReadsBackTheSameTables)
     EXPECT_EQ(again.read(table.write()), 0u);
     EXPECT_EQ(again.write(), table.write());
     EXPECT_EQ(names(again, Difficulty::standard),
-              (std::vector<std::string>{"t1", "t2", "t3", "t4", "tie of t4", "t5", "t6", "t7",
-                                        "t8", "t9"}));
+              (std::vector<std::string>{"t1", "t2", "t3", "t4", "tie of t4", "t5", "t6", "t7", "t8",
+                                        "t9"}));
     EXPECT_EQ(names(again, Difficulty::recruit),
               (std::vector<std::string>{"Recruit One", "Recruit Two"}));
     EXPECT_EQ(again.table(Difficulty::standard)[4].wave, HallEntry::victoryWave);
@@ -212,8 +209,8 @@ TEST(HallOfFameText, MoreThanTenGoodLinesKeepTheTenBest)
 {
     std::string text;
     for (int i = 1; i <= 12; ++i) {
-        text += "standard\t" + std::to_string(i * 10) + "\t1\t2026-01-01\tp" + std::to_string(i) +
-                "\n";
+        text +=
+            "standard\t" + std::to_string(i * 10) + "\t1\t2026-01-01\tp" + std::to_string(i) + "\n";
     }
     HallOfFame table;
     // Good lines, so none is refused; the two lowest are just not kept.
