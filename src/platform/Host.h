@@ -111,6 +111,8 @@ std::string playerName();
 // The browser's end page shows the table instead, with the name to edit.
 bool hallOfFameOnScreen();
 
-// The battle's place in the hall of fame (-1 when it entered none) and its
-// difficulty, for a host that shows the table once the program has ended.
-void announcePlace(int place, bool recruit);
+// The battle's table of the hall of fame, for a host that shows it once the
+// program has ended (the browser's end page): `rows` holds one line per
+// row, best first, its fields (score, rank, wave, date, name) separated by
+// tabs; `place` is the battle's row, -1 when it entered none.
+void announceHallOfFame(const std::string& rows, int place, bool recruit);

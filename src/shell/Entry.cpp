@@ -242,7 +242,7 @@ int runGame(const CommandLine& options)
         keepBattle(battleEntry(difficulty, battle.getScore(), waveReached(battle, quitRequested),
                                std::time(nullptr)),
                    table);
-    announcePlace(place, options.recruit);
+    announceHallOfFame(table.fields(difficulty), place, options.recruit);
     showClosing(screen, *titleFont, battle, quitRequested, difficulty);
     if (place >= 0 && hallOfFameOnScreen()) {
         showHallOfFame(screen, *titleFont, table, difficulty, place);

@@ -223,6 +223,24 @@ std::string HallOfFame::row(std::size_t place, const HallEntry& entry)
     return line;
 }
 
+std::string HallOfFame::fields(Difficulty difficulty) const
+{
+    std::string text;
+    for (const HallEntry& entry : table(difficulty)) {
+        text += std::to_string(entry.score);
+        text += separator;
+        text += rankTitle(static_cast<std::uint32_t>(entry.score));
+        text += separator;
+        text += waveText(entry.wave);
+        text += separator;
+        text += entry.date;
+        text += separator;
+        text += entry.name;
+        text += '\n';
+    }
+    return text;
+}
+
 std::string HallOfFame::waveText(int wave)
 {
     return wave >= HallEntry::victoryWave ? "victory" : "wave " + std::to_string(wave);

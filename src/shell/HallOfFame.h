@@ -68,6 +68,11 @@ public:
     // place, score, rank, wave and date, then the name.
     static std::string row(std::size_t place, const HallEntry& entry);
 
+    // The table of one difficulty as fields for a page to lay out: a line
+    // per row, best first, of score, rank, wave text, date and name,
+    // separated by tabs.
+    std::string fields(Difficulty difficulty) const;
+
     // "victory", or "wave N".
     static std::string waveText(int wave);
 

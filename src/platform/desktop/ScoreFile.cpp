@@ -252,4 +252,4 @@ bool hallOfFameOnScreen()
     return true;
 }
 
-void announcePlace(int, bool) {}
+void announceHallOfFame(const std::string&, int, bool) {}

@@ -6,25 +6,22 @@
 
 #include <emscripten.h>
 
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 // JavaScript inside: clang-format would take it for C++.
 // clang-format off
 // Storage can be refused (a private window, a full quota): the game then
 // plays on with nothing kept.
-EM_JS(char*, vorthaneReadStored, (const char* key, int limit), {
+// Copies at most size - 1 bytes of the stored text and its end into buffer.
+EM_JS(void, vorthaneReadStored, (const char* key, char* buffer, int size), {
     var text = '';
     try {
         text = window.localStorage.getItem(UTF8ToString(key)) || '';
     } catch (e) {
         console.error('Could not read the scores: ' + e.message);
     }
-    text = text.substring(0, limit + 1);
-    var size = lengthBytesUTF8(text) + 1;
-    var copy = _malloc(size);
-    stringToUTF8(text, copy, size);
-    return copy;
+    stringToUTF8(text.substring(0, size - 1), buffer, size);
 });
 
 EM_JS(int, vorthaneStore, (const char* key, const char* text), {
@@ -37,8 +34,8 @@ EM_JS(int, vorthaneStore, (const char* key, const char* text), {
     }
 });
 
-EM_JS(void, vorthaneHallOfFamePlace, (int place, int recruit), {
-    Module['hallOfFame'] = {place : place, recruit : !!recruit};
+EM_JS(void, vorthaneHallOfFame, (const char* rows, int place, int recruit), {
+    Module['hallOfFame'] = {rows : UTF8ToString(rows), place : place, recruit : !!recruit};
 });
 // clang-format on
 
@@ -50,10 +47,10 @@ constexpr const char* nameKey = "vorthane.name";
 
 std::string readStored(const char* key, std::size_t limit)
 {
-    char* copy = vorthaneReadStored(key, static_cast<int>(limit));
-    std::string text = copy;
-    std::free(copy);
-    return text;
+    // Room for limit + 1 bytes, so a longer text shows itself as longer.
+    std::vector<char> buffer(limit + 2);
+    vorthaneReadStored(key, buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
 }
 
 } // namespace
@@ -81,7 +78,7 @@ bool hallOfFameOnScreen()
     return false;
 }
 
-void announcePlace(int place, bool recruit)
+void announceHallOfFame(const std::string& rows, int place, bool recruit)
 {
-    vorthaneHallOfFamePlace(place, recruit ? 1 : 0);
+    vorthaneHallOfFame(rows.c_str(), place, recruit ? 1 : 0);
 }
