@@ -84,8 +84,8 @@ int headingToNearest(Battle& battle)
     return wanted;
 }
 
-BattleEnd playBattle(SDL_Surface* screen, SDL_Surface* plate, Player player,
-                     Difficulty difficulty, unsigned seed)
+BattleEnd playBattle(SDL_Surface* screen, SDL_Surface* plate, Player player, Difficulty difficulty,
+                     unsigned seed)
 {
     std::srand(seed);
     blitAt(plate, screen, 0, screen->h - plateHeight);
@@ -173,8 +173,7 @@ int main(int argc, char** argv)
                 const BattleEnd end = playBattle(screen, plate, player, difficulty, seed);
                 reached[static_cast<std::size_t>(end.wave)] += 1;
                 std::printf("%-15s seed %u: %-7s health left %3d\n", name, seed,
-                            HallOfFame::waveText(end.wave).c_str(),
-                            static_cast<int>(end.health));
+                            HallOfFame::waveText(end.wave).c_str(), static_cast<int>(end.health));
                 std::fflush(stdout);
             }
             std::printf("%-15s %d battles:", name, battles);
