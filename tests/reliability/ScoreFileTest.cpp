@@ -221,7 +221,7 @@ TEST_F(ScoreFileTest, ALinkAtItsPlaceIsNeitherReadNorWrittenThrough)
     testing::internal::CaptureStderr();
     EXPECT_EQ(readScores(HallOfFame::largestText), "");
     const std::string readErrors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(readErrors, "Could not read the scores " + file() + ": Invalid argument\n");
+    EXPECT_EQ(readErrors, "Could not read the scores " + file() + ": a link, not a plain file\n");
 
     std::string errors;
     HallOfFame table;

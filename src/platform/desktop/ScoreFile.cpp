@@ -85,7 +85,12 @@ bool readText(int folder, std::size_t limit, std::string& text, const std::strin
         if (errno == ENOENT) {
             return true;
         }
-        report("Could not read the scores " + path, errno == ELOOP ? EINVAL : errno);
+        if (errno == ELOOP) {
+            std::fprintf(stderr, "Could not read the scores %s: a link, not a plain file\n",
+                         path.c_str());
+        } else {
+            report("Could not read the scores " + path, errno);
+        }
         return false;
     }
     const FdCloser closer(fd);
