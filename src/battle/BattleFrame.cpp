@@ -75,10 +75,12 @@ void Battle::update()
 {
     player->control(turn, throttle, fire);
     player->bullets->fly();
+    const bool enemiesMayFire = waveFrame >= rules.graceFrames;
     for (int i = 0; i < enemyCount; ++i) {
-        enemies[i]->think(player->rectangle());
+        enemies[i]->think(player->rectangle(), enemiesMayFire);
         enemies[i]->bullets->fly();
     }
+    ++waveFrame;
     const SDL_Rect at = player->rectangle();
     view.follow(at.x, at.y);
 }
@@ -92,6 +94,15 @@ std::uint32_t Battle::pointsForHit(const Enemy& enemy) const
         seconds = 1;
     }
     return (100u / seconds) * static_cast<std::uint32_t>(enemy.getScoreFactor()) * 100u;
+}
+
+std::int32_t Battle::playerLoss(std::int32_t damage)
+{
+    // The hundredths left over are carried to the next hit, so a share of a
+    // jeep's single point is still taken now and then.
+    const std::int32_t hundredths = damage * rules.playerLossPercent + lossCarry;
+    lossCarry = hundredths % 100;
+    return hundredths / 100;
 }
 
 void Battle::resolveHits()
@@ -111,11 +122,11 @@ void Battle::resolveHits()
                 static_cast<std::int32_t>(static_cast<std::uint32_t>(score) + pointsForHit(enemy));
         }
         if (enemy.bullets->hits(tank.rectangle()) > 0) {
-            tank.takeDamage(valuesOf(enemy.kind).damage);
+            tank.takeDamage(playerLoss(valuesOf(enemy.kind).damage));
             tank.explode();
         }
         if (tank.touches(enemy.rectangle())) {
-            tank.takeDamage(contactDamageToPlayer);
+            tank.takeDamage(playerLoss(contactDamageToPlayer));
             tank.explode();
             enemy.takeDamage(contactDamageToEnemy);
             enemy.explode();

@@ -8,7 +8,10 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 // How the player asked for the window (on the command line), beside the
@@ -83,3 +86,39 @@ const char* keepPicture(const std::vector<std::uint8_t>& bytes, const char* name
 // The battle's score and rank as the closing screen shows them, for a host
 // that shows them again once the program has ended (the browser's end page).
 void announceResult(std::int32_t score, const char* rank);
+
+// The player's hall of fame, kept as text by the host: the desktop in the
+// file "scores" of the player's folder ($XDG_DATA_HOME/vorthane, else
+// ~/.local/share/vorthane), the browser in the page's local storage. The text
+// and its rules are the shell's; the host only keeps it.
+//
+// Returns the kept text, at most `limit` + 1 bytes of it (so a longer text
+// shows itself as longer than the limit), or "" when there is none. A place
+// that cannot be read, or that is not a plain file, is reported in one line
+// on standard error and reads as "".
+std::string readScores(std::size_t limit);
+
+// Replaces the kept text with `change` applied to it (read as readScores
+// reads). The desktop holds a lock on the player's folder from the read to
+// the rename of a fresh file into place, so two games ending at once each see
+// the other's entry; the file is never written through a link. A text that
+// could not be kept is reported in one line on standard error, and false is
+// returned; the game goes on either way. `change` returning "" leaves
+// everything as it was.
+bool updateScores(std::size_t limit, const std::function<std::string(const std::string&)>& change);
+
+// The name the player's battles are remembered under: on the desktop the
+// account's full name (the password database's, up to its first comma),
+// else the login name; in the browser the name last given on the end page.
+// "" when there is none.
+std::string playerName();
+
+// Whether the game shows the Hall of Fame screen after the closing screen.
+// The browser's end page shows the table instead, with the name to edit.
+bool hallOfFameOnScreen();
+
+// The battle's table of the hall of fame, for a host that shows it once the
+// program has ended (the browser's end page): `rows` holds one line per
+// row, best first, its fields (score, rank, wave, date, name) separated by
+// tabs; `place` is the battle's row, -1 when it entered none.
+void announceHallOfFame(const std::string& rows, int place, bool recruit);

@@ -10,6 +10,7 @@
 #include "platform/FramePacer.h"
 #include "platform/Host.h"
 #include "shell/CommandLine.h"
+#include "shell/HallOfFameScreen.h"
 #include "shell/RankTitle.h"
 #include "text/Font.h"
 
@@ -28,6 +29,10 @@ constexpr int firstWave = 10;
 constexpr int waveGrowth = 5;
 constexpr int lastWave = 29;
 constexpr Uint32 outcomeMilliseconds = 3000;
+
+// The wave the last battle ended in, kept as it is played: a quit overwrites
+// enemyCount.
+int lastWaveNumber = 1;
 
 void drawCentred(SDL_Surface* screen, const Font& font, int y, const char* text)
 {
@@ -126,6 +131,7 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
     pacer.restart();
 
     for (;;) {
+        lastWaveNumber = (enemyCount - firstWave) / waveGrowth + 1;
         while (!battle.isOver() && battle.enemiesLeft() != 0) {
             if (beforeStep) {
                 beforeStep(battle);
@@ -153,7 +159,18 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
     }
 }
 
-void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, bool quitRequested)
+int waveReached(const Battle& battle, bool quitRequested)
+{
+    // The last wave is the first whose count passes lastWave.
+    const int lastNumber = (lastWave + 1 - firstWave) / waveGrowth + 1;
+    if (!quitRequested && lastWaveNumber == lastNumber && battle.enemiesLeft() == 0) {
+        return HallEntry::victoryWave;
+    }
+    return lastWaveNumber;
+}
+
+void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, bool quitRequested,
+                 Difficulty difficulty)
 {
     setPadMeaning(PadMeaning::screens);
     Mix_FadeOutMusic(1000);
@@ -175,6 +192,10 @@ void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, boo
     const char* rank = rankTitle(static_cast<std::uint32_t>(battle.getScore()));
     std::snprintf(line, sizeof line, "Your Rank:  %s", rank);
     drawCentred(screen, titleFont, 200, line);
+    // Said only for the gentler battle: the design's screen stays as it is.
+    if (difficulty == Difficulty::recruit) {
+        drawCentred(screen, titleFont, 300, "Recruit");
+    }
     drawCentred(screen, titleFont, 550, "Press Any Key To Quit");
     SDL_Flip(screen);
     announceResult(battle.getScore(), rank);
@@ -197,10 +218,23 @@ int runGame(const CommandLine& options)
 
     const SDL_Rect viewArea = rectAt(0, 0, screenWidth, screenHeight - panelStrip);
     Battle battle(screen, viewArea);
+    const Difficulty difficulty = options.recruit ? Difficulty::recruit : Difficulty::standard;
+    battle.rules = rulesOf(difficulty);
     FramePacer pacer;
     const bool quitRequested = runWaves(screen, plate.get(), battle, pacer);
 
-    showClosing(screen, *titleFont, battle, quitRequested);
+    // Kept before the closing screen, so closing the window there (which
+    // ends the program at once) still keeps the battle.
+    HallOfFame table;
+    const int place =
+        keepBattle(battleEntry(difficulty, battle.getScore(), waveReached(battle, quitRequested),
+                               std::time(nullptr)),
+                   table);
+    announceHallOfFame(table.fields(difficulty), place, options.recruit);
+    showClosing(screen, *titleFont, battle, quitRequested, difficulty);
+    if (place >= 0 && hallOfFameOnScreen()) {
+        showHallOfFame(screen, *titleFont, table, difficulty, place);
+    }
     battle.teardown();
     return 0;
 }

@@ -332,4 +332,81 @@ INSTANTIATE_TEST_SUITE_P(Closing, ClosingTest,
                                     std::to_string(static_cast<int>(info.param.firstKey));
                          });
 
+// The wave the hall of fame keeps for each way a battle ends: victory only
+// once the fifth wave is cleared.
+struct WaveReachedCase {
+    const char* name;
+    int lastCount; // enemies in the wave the battle ends in
+    enum class End { cleared, destroyed, quit } end;
+    int wave;
+};
+
+void PrintTo(const WaveReachedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class WaveReachedTest : public EntryTest, public ::testing::WithParamInterface<WaveReachedCase> {};
+
+TEST_P(WaveReachedTest, AsTheHallOfFameKeepsIt)
+{
+    const WaveReachedCase& c = GetParam();
+    using End = WaveReachedCase::End;
+    watch([this, &c](int frame) {
+        if (frame != 2) {
+            return;
+        }
+        if (enemyCount < c.lastCount || c.end == End::cleared) {
+            destroyAllEnemies();
+        } else if (c.end == End::destroyed) {
+            battle->player->health = 1;
+            moveVehicle(*battle->enemies[1], 410.0f, 310.0f);
+        } else {
+            pushKey(SDLK_ESCAPE, true);
+        }
+    });
+    const bool quit = run();
+    EXPECT_EQ(quit, c.end == End::quit);
+    EXPECT_EQ(waveReached(*battle, quit), c.wave);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WaveReachedTest,
+    ::testing::Values(WaveReachedCase{"allFiveCleared", 30, WaveReachedCase::End::cleared,
+                                      HallEntry::victoryWave},
+                      WaveReachedCase{"destroyedInTheFirst", 10, WaveReachedCase::End::destroyed,
+                                      1},
+                      WaveReachedCase{"destroyedInTheLast", 30, WaveReachedCase::End::destroyed, 5},
+                      WaveReachedCase{"quitInTheThird", 20, WaveReachedCase::End::quit, 3},
+                      WaveReachedCase{"quitInTheLast", 30, WaveReachedCase::End::quit, 5}),
+    [](const ::testing::TestParamInfo<WaveReachedCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// Recruit's closing screen says so under the rank; the design's own lines
+// are where they always are.
+TEST_F(EntryTest, RecruitClosingScreenSaysSoUnderTheRank)
+{
+    battle->score = 4200;
+    const Font titleFont(gameFiles::fontDirectory, 1.0f, 1.0f, 1.0f, 0.5f);
+    ASSERT_TRUE(titleFont.isComplete());
+    SurfacePtr expected(testing_support::copySurface(screen));
+    SDL_FillRect(expected.get(), nullptr, SDL_MapRGB(expected->format, 0, 0, 0));
+    const std::pair<std::string, int> lines[] = {{"Your Score:  4200", 100},
+                                                 {"Your Rank:  Second Lieutenant", 200},
+                                                 {"Recruit", 300},
+                                                 {"Press Any Key To Quit", 550}};
+    for (const auto& [text, y] : lines) {
+        titleFont.drawText(expected.get(), 400 - titleFont.textWidth(text.c_str()) / 2, y,
+                           text.c_str());
+    }
+    SurfacePtr atFlip;
+    flip_hook::listen(
+        [&atFlip](SDL_Surface* shown) { atFlip.reset(testing_support::copySurface(shown)); });
+    pushKey(SDLK_a, true);
+    showClosing(screen, titleFont, *battle, true, Difficulty::recruit);
+    ASSERT_NE(atFlip, nullptr);
+    EXPECT_TRUE(sameColours(atFlip.get(), expected.get()));
+}
+
 } // namespace

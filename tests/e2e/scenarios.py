@@ -14,6 +14,7 @@ import sys
 import threading
 import time
 
+import harness
 from game_files import game_files
 from harness import (SCREEN_H, SCREEN_W, VIEW_H, Failure, Picture, Session, check,
                      expected_rank, read_bmp, wait_until)
@@ -1364,6 +1365,144 @@ def scenario_volume(session):
     read_closing(game, probe)
     game.key("Return")
     expect_exit(game, 0)
+
+
+# The Hall of Fame screen's rows: the title's lettering above them is left as
+# the title shows it, and the battle's own row is drawn in yellow.
+HALL_TITLE_BOTTOM = 200
+HALL_FIRST_ROW = 254
+HALL_ROW_STEP = 29
+HALL_ROW_HEIGHT = 24
+
+
+def player_name():
+    """The name the game keeps a battle under: the account's full name,
+    else its login."""
+    import pwd
+    account = pwd.getpwuid(os.getuid())
+    full = account.pw_gecos.split(",")[0].strip()
+    return (full or account.pw_name)[:20]
+
+
+def yellow_rows(capture):
+    """The rows of the table (0 to 9) that hold yellow lettering."""
+    found = []
+    for row in range(10):
+        top = HALL_FIRST_ROW + row * HALL_ROW_STEP
+        for y in range(top, top + HALL_ROW_HEIGHT, 2):
+            if any(r > 200 and g > 200 and b < 90
+                   for r, g, b in (capture.pixel(x, y) for x in range(10, 790, 2))):
+                found.append(row)
+                break
+    return found
+
+
+def scored_battle(session, probe, scores, args=()):
+    """A battle that hits something: turning on the spot with the gun held
+    for six seconds in the calm battle, then Escape. Returns the game on its
+    closing screen and the score. With the music on, the battle drifts from
+    run to run; a second battle is played should the first score nothing."""
+    for attempt in range(2):
+        game = session.start(faketime=CALM_TIME, scores=scores, args=args)
+        start_battle(game, probe)
+        game.key_down("Left")
+        game.key_down("space")
+        time.sleep(6)
+        game.key_up("Left")
+        game.key_up("space")
+        game.key("Escape")
+        score, _ = read_closing(game, probe)
+        if score > 0:
+            return game, score
+        game.key("Return")
+        expect_exit(game, 0)
+    raise Failure("two battles of turning and firing scored nothing")
+
+
+def scenario_hall_of_fame(session):
+    """A battle that enters the table: after the closing screen's key the
+    Hall of Fame screen, over the title's art, with the battle's row marked;
+    its key ends the game with status 0, and the file holds the battle in
+    its place. Closing the window on that screen ends with status 1."""
+    probe = session.probe
+    title = probe.title()
+    older = ("# vorthane scores 1\n"
+             "standard\t999999999\t6\t2023-05-01\tFirst Veteran\n"
+             "standard\t999999998\t5\t2023-05-02\tSecond Veteran\n"
+             "standard\t1\t1\t2023-05-03\tLast Place\n")
+    game, score = scored_battle(session, probe, older)
+    game.key("Return")
+
+    def hall_shown():
+        check(game.running(), "the game ended (status %s) after the closing screen of a "
+              "battle that entered the table; stderr: %s"
+              % (game.process.returncode, game.stderr()))
+        capture = game.capture()
+        return (capture.mismatches(title, 0, HALL_TITLE_BOTTOM, limit=0) == 0
+                and yellow_rows(capture) == [2])
+    wait_until(hall_shown, 5, step=0.05,
+               what="the Hall of Fame screen: the title's lettering, the battle's row (the "
+                    "third) in yellow")
+    capture = game.capture()
+    check(capture.mismatches(title, HALL_TITLE_BOTTOM, SCREEN_H, limit=1000) > 1000,
+          "below the lettering the screen is still the title picture")
+    time.sleep(0.5)
+    check(game.running(), "the Hall of Fame screen did not wait for a key")
+    game.key("Return")
+    expect_exit(game, 0, what="a key on the Hall of Fame screen")
+
+    expected = older.splitlines()[:3] + [
+        "standard\t%d\t1\t2024-01-01\t%s" % (score, player_name())] + older.splitlines()[3:]
+    with open(game.scores_path) as table:
+        kept = table.read().splitlines()
+    check(kept == expected, "the scores file holds %r, expected %r" % (kept, expected))
+    check(sorted(os.listdir(os.path.dirname(game.scores_path))) == ["scores"],
+          "the player's folder holds %s" % os.listdir(os.path.dirname(game.scores_path)))
+    check(game.stderr() == "", "unexpected standard error: %r" % game.stderr())
+    log("hall of fame: score %d entered third; the screen showed its row marked, the file "
+        "kept it there; a key ended with status 0" % score)
+
+    # The screen waits as the closing screen does: closing the window ends
+    # the program at once with status 1. A first battle enters an empty table.
+    game, score = scored_battle(session, probe, None)
+    game.key("Return")
+    wait_until(lambda: yellow_rows(game.capture()) == [0], 5, step=0.05,
+               what="the Hall of Fame screen with the first row marked")
+    game.request_close()
+    took = expect_exit(game, 1, timeout=EXIT_LIMIT + 2,
+                       what="closing the window on the Hall of Fame screen")
+    with open(game.scores_path) as table:
+        kept = table.read()
+    check("standard\t%d\t" % score in kept, "the first battle was not kept: %r" % kept)
+    log("hall of fame: closing the window on it ends with status 1 in %.2f s" % took)
+
+
+def scenario_hall_of_fame_not_entered(session):
+    """A battle that enters no table ends exactly as the design says: the
+    closing screen's key ends the game with status 0, no other screen, and
+    the file is left as it was; a battle of no score writes nothing at all."""
+    probe = session.probe
+    game, score = scored_battle(session, probe, harness.UNBEATABLE_SCORES)
+    game.key("Return")
+    took = expect_exit(game, 0, timeout=EXIT_LIMIT + 2,
+                       what="the closing screen's key after a battle beaten by the table")
+    with open(game.scores_path) as table:
+        check(table.read() == harness.UNBEATABLE_SCORES, "a full table of better battles "
+              "was changed by a battle of %d" % score)
+    check(game.stderr() == "", "unexpected standard error: %r" % game.stderr())
+    log("hall of fame: score %d below ten better battles: the closing key ended with status "
+        "0 in %.2f s, the file unchanged" % (score, took))
+
+    game = session.start(faketime=CALM_TIME, scores=None)
+    start_battle(game, probe)
+    game.key("Escape")
+    score, _ = read_closing(game, probe)
+    check(score == 0, "score %d after a battle without a shot" % score)
+    game.key("Return")
+    expect_exit(game, 0, timeout=EXIT_LIMIT + 2, what="the closing key after a battle of 0")
+    folder = os.path.dirname(game.scores_path)
+    check(os.listdir(folder) == [], "a battle of no score wrote %s" % os.listdir(folder))
+    log("hall of fame: a battle of 0 ends at the closing key and writes nothing")
 
 
 def main():

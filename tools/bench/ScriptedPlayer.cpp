@@ -28,6 +28,23 @@ void play(const Arcs& arcs, int frameInWave)
     }
 }
 
+void steer(int heading, int wanted, int& turning)
+{
+    constexpr int headings = 16;
+    const int clockwise = ((wanted - heading) % headings + headings) % headings;
+    const int want = clockwise == 0 ? 0 : clockwise <= headings / 2 ? 1 : -1;
+    if (want == turning) {
+        return;
+    }
+    if (turning != 0) {
+        pushKey(turning > 0 ? SDLK_RIGHT : SDLK_LEFT, false);
+    }
+    if (want != 0) {
+        pushKey(want > 0 ? SDLK_RIGHT : SDLK_LEFT, true);
+    }
+    turning = want;
+}
+
 std::uint64_t hashScreen(SDL_Surface* screen, std::uint64_t hash)
 {
     SDL_LockSurface(screen);

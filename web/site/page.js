@@ -170,6 +170,7 @@
 
   window.Module = {
     canvas: canvas,
+    arguments: window.VorthaneScores ? VorthaneScores.gameArguments() : [],
     vorthanePadCount: function () { return standardPads().length; },
     // Emscripten reports the data download as "Downloading data... (x/y)".
     setStatus: function (text) {
@@ -198,6 +199,7 @@
         result ? 'Your Score: ' + result.score : '';
       document.getElementById('ended-rank').textContent =
         result ? 'Your Rank: ' + result.rank : '';
+      if (window.VorthaneScores) VorthaneScores.showEnd(result ? Module['hallOfFame'] : null);
       pausedHint.hidden = true;
       ended.hidden = false;
       document.getElementById('again').focus();

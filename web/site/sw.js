@@ -6,7 +6,7 @@
 'use strict';
 
 var store = 'vorthane';
-var files = ['./', 'index.html', 'page.js', 'style.css', 'icon.png',
+var files = ['./', 'index.html', 'page.js', 'scores.js', 'style.css', 'icon.png',
   'vorthane.js', 'vorthane.wasm', 'vorthane.data'];
 
 self.addEventListener('install', function (event) {
