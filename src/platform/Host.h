@@ -74,6 +74,13 @@ void waitUntil(std::chrono::steady_clock::time_point deadline);
 // reason, and false is returned; the game goes on either way.
 bool saveScreenshot(SDL_Surface* surface, const char* name);
 
-// The battle's score and rank as the closing screen shows them, for a host
-// that shows them again once the program has ended (the browser's end page).
-void announceResult(std::int32_t score, const char* rank);
+// The two lines of the closing screen, as the game wrote them.
+struct ClosingLines {
+    const char* score = "";
+    const char* rank = "";
+};
+
+// The battle's score and rank, and the closing screen's lines that show
+// them, for a host that shows them again once the program has ended (the
+// browser's end page, which takes the game's own words).
+void announceResult(std::int32_t score, const char* rank, const ClosingLines& lines);

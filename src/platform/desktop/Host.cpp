@@ -87,4 +87,4 @@ void waitUntil(std::chrono::steady_clock::time_point deadline)
     std::this_thread::sleep_until(deadline);
 }
 
-void announceResult(std::int32_t, const char*) {}
+void announceResult(std::int32_t, const char*, const ClosingLines&) {}
