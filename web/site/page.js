@@ -114,21 +114,22 @@
     canvas.focus({ preventScroll: true });
   });
 
-  // A player who clicks elsewhere or leaves the tab is away: the game
-  // pauses as its Pause key does, and everything held is let go, as the
-  // player's hands have left the keys. The pause lasts until a key (or a
-  // pad's button) once the game has the focus again, and the hint says so
-  // until then.
+  // A player who clicks elsewhere or leaves the tab is away: a wave pauses
+  // as with its Pause key, and everything held is let go, as the player's
+  // hands have left the keys. A click only brings the focus back: the pause
+  // lasts until a key (or a pad's button), as the title and closing screens
+  // wait for one too, so the hint, worded for every screen, stays until
+  // then.
   var away = false;
   function focusChanged(gained) {
     if (!started || over) return;
     if (gained === !away) return;
     away = !gained;
     if (away) {
-      pausedHint.textContent = 'Paused: click the game, then press a key to play on';
+      pausedHint.textContent = 'Click the game, then press a key to go on';
       pausedHint.hidden = false;
     } else if (!pausedHint.hidden) {
-      pausedHint.textContent = 'Paused: press a key to play on';
+      pausedHint.textContent = 'Press a key to go on';
     }
     Module['_vorthaneFocusEvent'](gained ? 1 : 0, sdl().inputFocus);
     if (away) {
