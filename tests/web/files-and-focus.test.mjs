@@ -341,6 +341,49 @@ describe('focus and layouts', () => {
       });
   }
 
+  it('lets the game know a pad\'s held stick and button are up when the focus goes', async () => {
+    const context = await chromium.browser.createBrowserContext();
+    const page = await context.newPage();
+    // A standard pad the Gamepad API lists, whose controls the test moves.
+    await page.evaluateOnNewDocument(() => {
+      const pad = {
+        id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+        axes: [0, 0, 0, 0],
+      };
+      window.testPad = pad;
+      navigator.getGamepads = () => [pad, null, null, null];
+    });
+    try {
+      await page.goto(site.address);
+      await startWave(page);
+      await page.focus('#screen');
+      // Standard layout: button 0 is A; axis 1 the left stick's up and down.
+      await page.evaluate(() => {
+        window.testPad.axes[1] = 1;
+        window.testPad.buttons[0].pressed = true;
+        window.testPad.buttons[0].value = 1;
+      });
+      await sleep(300);
+      const told = await page.evaluate(async () => {
+        const sent = [];
+        const send = Module._vorthanePadEvent;
+        Module._vorthanePadEvent = (kind, pad, control, value) => {
+          sent.push([kind, pad, control, value]);
+          send(kind, pad, control, value);
+        };
+        document.getElementById('screen').blur();
+        await new Promise((done) => setTimeout(done, 200));
+        return sent;
+      });
+      // The game's events: kind 0 an axis, 1 a button.
+      assert.deepEqual(told.filter(([, , , value]) => value === 0).sort(),
+        [[0, 0, 1, 0], [1, 0, 0, 0]]);
+    } finally {
+      await context.close();
+    }
+  });
+
   it('answers S by the letter where it is Latin and by its place where it is not', async () => {
     const { context, page } = await freshPage(site.address);
     try {
