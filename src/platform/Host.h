@@ -83,9 +83,16 @@ void waitUntil(std::chrono::steady_clock::time_point deadline);
 // could not be, for the one message the caller prints.
 const char* keepPicture(const std::vector<std::uint8_t>& bytes, const char* name);
 
-// The battle's score and rank as the closing screen shows them, for a host
-// that shows them again once the program has ended (the browser's end page).
-void announceResult(std::int32_t score, const char* rank);
+// The two lines of the closing screen, as the game wrote them.
+struct ClosingLines {
+    const char* score = "";
+    const char* rank = "";
+};
+
+// The battle's score and rank, and the closing screen's lines that show
+// them, for a host that shows them again once the program has ended (the
+// browser's end page, which takes the game's own words).
+void announceResult(std::int32_t score, const char* rank, const ClosingLines& lines);
 
 // The player's hall of fame, kept as text by the host: the desktop in the
 // file "scores" of the player's folder ($XDG_DATA_HOME/vorthane, else

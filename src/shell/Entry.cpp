@@ -186,19 +186,21 @@ void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, boo
     }
 
     fillScreen(screen, 0);
-    char line[64];
-    std::snprintf(line, sizeof line, "Your Score:  %d", static_cast<int>(battle.getScore()));
-    drawCentred(screen, titleFont, 100, line);
+    char scoreLine[64];
+    std::snprintf(scoreLine, sizeof scoreLine, "Your Score:  %d",
+                  static_cast<int>(battle.getScore()));
+    drawCentred(screen, titleFont, 100, scoreLine);
     const char* rank = rankTitle(static_cast<std::uint32_t>(battle.getScore()));
-    std::snprintf(line, sizeof line, "Your Rank:  %s", rank);
-    drawCentred(screen, titleFont, 200, line);
+    char rankLine[64];
+    std::snprintf(rankLine, sizeof rankLine, "Your Rank:  %s", rank);
+    drawCentred(screen, titleFont, 200, rankLine);
     // Said only for the gentler battle: the design's screen stays as it is.
     if (difficulty == Difficulty::recruit) {
         drawCentred(screen, titleFont, 300, "Recruit");
     }
     drawCentred(screen, titleFont, 550, "Press Any Key To Quit");
     SDL_Flip(screen);
-    announceResult(battle.getScore(), rank);
+    announceResult(battle.getScore(), rank, ClosingLines{scoreLine, rankLine});
 
     SDL_Event event{};
     firstPoll(event);

@@ -91,6 +91,7 @@ int SDL_Init(Uint32 flags)
 {
     if (initialised == 0) {
         startMilliseconds = emscripten_get_now();
+        publishPageConstants();
     }
     initialised |= flags;
     return 0;

@@ -120,4 +120,4 @@ void waitUntil(std::chrono::steady_clock::time_point deadline)
     endIfSignalled();
 }
 
-void announceResult(std::int32_t, const char*) {}
+void announceResult(std::int32_t, const char*, const ClosingLines&) {}

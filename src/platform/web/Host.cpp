@@ -28,8 +28,10 @@ EM_JS(void, vorthaneGameEnded, (int status), {
     if (Module['onGameEnd']) Module['onGameEnd'](status);
 });
 
-EM_JS(void, vorthaneGameResult, (int score, const char* rank), {
-    Module['gameResult'] = {score : score, rank : UTF8ToString(rank)};
+EM_JS(void, vorthaneGameResult, (int score, const char* rank, const char* scoreLine,
+                                 const char* rankLine), {
+    Module['gameResult'] = {score : score, rank : UTF8ToString(rank),
+                            lines : [UTF8ToString(scoreLine), UTF8ToString(rankLine)]};
 });
 
 // The frame benchmark (tools/bench/web.mjs) sets Module.frameWork to an
@@ -115,7 +117,7 @@ const char* keepPicture(const std::vector<std::uint8_t>& bytes, const char* name
     return nullptr;
 }
 
-void announceResult(std::int32_t score, const char* rank)
+void announceResult(std::int32_t score, const char* rank, const ClosingLines& lines)
 {
-    vorthaneGameResult(score, rank);
+    vorthaneGameResult(score, rank, lines.score, lines.rank);
 }
