@@ -159,6 +159,16 @@
     }
   }
   requestAnimationFrame(readPads);
+  // The touch controls (touch.js) press the game's keys through here, as
+  // the keyboard does.
+  window.vorthanePage = {
+    key: function (down, sym) {
+      if (started && !over) Module['_vorthaneKeyEvent'](down ? 1 : 0, sym, 0);
+    },
+    allowSound: allowSound,
+    fullscreen: toggleFullscreen
+  };
+
   document.getElementById('again').addEventListener('click', function () {
     location.reload();
   });

@@ -7,7 +7,9 @@
 
 var store = 'vorthane';
 var files = ['./', 'index.html', 'page.js', 'style.css', 'icon.png',
-  'vorthane.js', 'vorthane.wasm', 'vorthane.data'];
+  'vorthane.js', 'vorthane.wasm', 'vorthane.data',
+  'fit.js', 'touch.js', 'touch.css', 'manifest.webmanifest',
+  'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(store).then(function (cache) {
