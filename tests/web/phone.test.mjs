@@ -181,6 +181,88 @@ async function startWaveByTap(page, touch) {
   await sleep(400);
 }
 
+// Plays a wave by touch alone: a tap starts it, the stick drives, a held
+// thumb fires, both at once, then each button does what its key does.
+async function playByTouch(page, problems) {
+  const touch = await fingers(page);
+  await startWaveByTap(page, touch);
+  const g = await geometry(page);
+  const left = leftThumb(g);
+  const right = rightThumb(g);
+
+  // The right thumb held fires: the player's shots are heard (only the
+  // player's gun makes the shot's sound), and none once it lifts.
+  const shots = await listenToShots(page);
+  await touch.down(2, right.x, right.y);
+  const firing = await shots(900);
+  await touch.up(2);
+  await sleep(300);
+  const after = await shots(600);
+  assert.ok(firing.started >= 2 && firing.loudest > -40,
+    `the shots are not heard (${firing.started} started, ${firing.loudest.toFixed(1)} dB)`);
+  assert.equal(after.started, 0, 'the gun fires on after the thumb lifted');
+
+  // The left thumb pushed up drives the tank up; the view follows it.
+  const [, startY] = await locateView(page, 'phone-start.ppm');
+  await touch.down(1, left.x, left.y);
+  await touch.move(1, left.x, left.y - 30);
+  await touch.move(1, left.x + 4, left.y - 70);
+  await sleep(800);
+  await touch.up(1);
+  await sleep(200);
+  const [, drivenY] = await locateView(page, 'phone-driven.ppm');
+  assert.ok(drivenY < startY, `the stick did not drive the tank up (${startY} then ${drivenY})`);
+
+  // Both thumbs at once: reversing (slower than driving on) while firing.
+  await touch.down(1, left.x, left.y);
+  await touch.down(2, right.x, right.y);
+  await touch.move(1, left.x, left.y + 70);
+  const both = await shots(2200);
+  await touch.up(2);
+  await touch.up(1);
+  await sleep(200);
+  const [, reversedY] = await locateView(page, 'phone-both.ppm');
+  assert.ok(reversedY > drivenY, `the tank did not reverse while firing (${drivenY} then ${reversedY})`);
+  assert.ok(both.started >= 2, `${both.started} shots while reversing`);
+
+  const pressButton = async (index) => {
+    const b = g.buttons[index];
+    await touch.tap((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  };
+  // Pause holds everything; a tap goes on.
+  await pressButton(0);
+  await sleep(300);
+  const held = await canvasRgb(page);
+  await sleep(700);
+  assert.equal(mismatches(held, await canvasRgb(page), 0, viewH), 0, 'Pause let the game move');
+  await touch.tap(right.x, right.y);
+  await sleep(700);
+  assert.ok(mismatches(held, await canvasRgb(page), 0, viewH) > 0, 'a tap did not end the pause');
+
+  // S offers the screen as out.bmp.
+  await page.evaluate(() => {
+    window.offered = [];
+    Module.onScreenshot = (name, size) => window.offered.push({ name, size });
+  });
+  await pressButton(2);
+  await page.waitForFunction(() => window.offered.length > 0, { timeout: 5000 });
+  assert.equal(await page.evaluate(() => window.offered[0].name), 'out.bmp');
+
+  // Escape ends the battle: the closing screen, exactly the desktop's.
+  await pressButton(1);
+  await sleep(800);
+  const read = await closingScreen(page, 'phone-closing.ppm');
+  const m = /^score (\d+) rank (.+) mismatched (\d+)$/.exec(read);
+  assert.ok(m, `not a closing screen: ${read}`);
+  assert.equal(+m[3], 0, `the closing screen differs in ${m[3]} pixels`);
+  // A tap there is any key: the end page.
+  await touch.tap(left.x, left.y);
+  await page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
+  assert.equal(await page.evaluate(() => document.getElementById('ended-score').textContent),
+    `Your Score: ${m[1]}`);
+  assert.deepEqual(problems, []);
+}
+
 describe('fitting the screen', () => {
   // How large the picture must be on each screen: the whole height or width
   // it has room for, and its pixels sharp or smoothed by their scale.
@@ -259,6 +341,32 @@ describe('fitting the screen', () => {
     });
   }
 
+  it('hides the thumbs\' controls at a pad button', async () => {
+    const page = await chromium.browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const pad = {
+        id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+        axes: [0, 0, 0, 0],
+      };
+      window.testPad = pad;
+      navigator.getGamepads = () => [pad, null, null, null];
+    });
+    await page.emulate(KnownDevices['Pixel 5 landscape']);
+    await page.goto(site.address);
+    await waitForTitle(page);
+    const touch = await fingers(page);
+    await startWaveByTap(page, touch);
+    assert.ok((await geometry(page)).stick.shown, 'the touch did not show the controls');
+    await sleep(300);
+    assert.ok((await geometry(page)).stick.shown, 'the controls hid with no pad button pressed');
+    await page.evaluate(() => { window.testPad.buttons[0].pressed = true; });
+    await page.waitForFunction(
+      () => getComputedStyle(document.querySelector('.touch-stick')).display === 'none',
+      { timeout: 3000 });
+    await page.close();
+  });
+
   it('neither scrolls nor selects under a thumb, and asks for landscape in full screen', async () => {
     const page = await chromium.browser.newPage();
     await page.evaluateOnNewDocument(() => {
@@ -318,87 +426,17 @@ describe('fitting the screen', () => {
 
 describe('playing by touch', () => {
   for (const device of phones.filter((d) => d !== 'Galaxy S5 landscape')) {
-    it(`starts, drives, fires and takes each button on a ${device}`, async () => {
+    // A wave places its enemies at random, now and then onto the tank,
+    // which then dies before it can be driven: such a play gets another go
+    // on a fresh page.
+    it(`starts, drives, fires and takes each button on a ${device}`, () => withRetries(3, async () => {
       const { page, problems } = await openPhone(chromium.browser, device);
-      const touch = await fingers(page);
-      await startWaveByTap(page, touch);
-      const g = await geometry(page);
-      const left = leftThumb(g);
-      const right = rightThumb(g);
-
-      // The right thumb held fires: the player's shots are heard (only the
-      // player's gun makes the shot's sound), and none once it lifts.
-      const shots = await listenToShots(page);
-      await touch.down(2, right.x, right.y);
-      const firing = await shots(900);
-      await touch.up(2);
-      await sleep(300);
-      const after = await shots(600);
-      assert.ok(firing.started >= 2 && firing.loudest > -40,
-        `the shots are not heard (${firing.started} started, ${firing.loudest.toFixed(1)} dB)`);
-      assert.equal(after.started, 0, 'the gun fires on after the thumb lifted');
-
-      // The left thumb pushed up drives the tank up; the view follows it.
-      const [, startY] = await locateView(page, 'phone-start.ppm');
-      await touch.down(1, left.x, left.y);
-      await touch.move(1, left.x, left.y - 30);
-      await touch.move(1, left.x + 4, left.y - 70);
-      await sleep(800);
-      await touch.up(1);
-      await sleep(200);
-      const [, drivenY] = await locateView(page, 'phone-driven.ppm');
-      assert.ok(drivenY < startY, `the stick did not drive the tank up (${startY} then ${drivenY})`);
-
-      // Both thumbs at once: reversing (slower than driving on) while firing.
-      await touch.down(1, left.x, left.y);
-      await touch.down(2, right.x, right.y);
-      await touch.move(1, left.x, left.y + 70);
-      const both = await shots(2200);
-      await touch.up(2);
-      await touch.up(1);
-      await sleep(200);
-      const [, reversedY] = await locateView(page, 'phone-both.ppm');
-      assert.ok(reversedY > drivenY, `the tank did not reverse while firing (${drivenY} then ${reversedY})`);
-      assert.ok(both.started >= 2, `${both.started} shots while reversing`);
-
-      const pressButton = async (index) => {
-        const b = g.buttons[index];
-        await touch.tap((b.left + b.right) / 2, (b.top + b.bottom) / 2);
-      };
-      // Pause holds everything; a tap goes on.
-      await pressButton(0);
-      await sleep(300);
-      const held = await canvasRgb(page);
-      await sleep(700);
-      assert.equal(mismatches(held, await canvasRgb(page), 0, viewH), 0, 'Pause let the game move');
-      await touch.tap(right.x, right.y);
-      await sleep(700);
-      assert.ok(mismatches(held, await canvasRgb(page), 0, viewH) > 0, 'a tap did not end the pause');
-
-      // S offers the screen as out.bmp.
-      await page.evaluate(() => {
-        window.offered = [];
-        Module.onScreenshot = (name, size) => window.offered.push({ name, size });
-      });
-      await pressButton(2);
-      await page.waitForFunction(() => window.offered.length > 0, { timeout: 5000 });
-      assert.equal(await page.evaluate(() => window.offered[0].name), 'out.bmp');
-
-      // Escape ends the battle: the closing screen, exactly the desktop's.
-      await pressButton(1);
-      await sleep(800);
-      const read = await closingScreen(page, 'phone-closing.ppm');
-      const m = /^score (\d+) rank (.+) mismatched (\d+)$/.exec(read);
-      assert.ok(m, `not a closing screen: ${read}`);
-      assert.equal(+m[3], 0, `the closing screen differs in ${m[3]} pixels`);
-      // A tap there is any key: the end page.
-      await touch.tap(left.x, left.y);
-      await page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
-      assert.equal(await page.evaluate(() => document.getElementById('ended-score').textContent),
-        `Your Score: ${m[1]}`);
-      assert.deepEqual(problems, []);
-      await page.close();
-    });
+      try {
+        await playByTouch(page, problems);
+      } finally {
+        await page.close();
+      }
+    }));
   }
 
   it('lets the sound start with the first touch, as with the first key', async () => {
@@ -481,6 +519,12 @@ describe('installing', () => {
     try {
       const { page, problems } = await openPhone(chromium.browser, 'Pixel 5 landscape',
         `${host.address}games/vorthane/`);
+      // Offline, a file the worker did not keep fails to load; only its own
+      // update check may.
+      const missing = [];
+      page.on('requestfailed', (request) => {
+        if (!request.url().endsWith('/sw.js')) missing.push(request.url());
+      });
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null,
         { timeout: 10000 });
       const start = await page.evaluate(async () => {
@@ -499,6 +543,7 @@ describe('installing', () => {
       }));
       await page.setOfflineMode(false);
       assert.deepEqual(loaded, { fitted: true, controls: true, icon: true });
+      assert.deepEqual(missing, []);
       assert.deepEqual(problems, []);
       await page.close();
     } finally {
