@@ -341,6 +341,24 @@ describe('fitting the screen', () => {
     });
   }
 
+  it('fits again when the phone is turned', async () => {
+    const { page } = await openPhone(chromium.browser, 'Pixel 5');
+    const touch = await fingers(page);
+    await startWaveByTap(page, touch);
+    const upright = await geometry(page);
+    await page.emulate(KnownDevices['Pixel 5 landscape']);
+    await sleep(300);
+    const turned = await geometry(page);
+    assert.ok(turned.scrollWidth <= turned.width, 'the turned page sticks out sideways');
+    assert.ok(inView(turned.picture, turned), 'the turned picture is not wholly in view');
+    assert.ok(Math.abs(turned.picture.height - turned.height) < 1,
+      `${turned.picture.height} px tall of ${turned.height} on its side`);
+    assert.ok(turned.picture.height > upright.picture.height);
+    assert.ok(turned.stick.right <= turned.picture.left + 60 && inView(turned.fire, turned),
+      'the thumbs did not move to the sides');
+    await page.close();
+  });
+
   it('hides the thumbs\' controls at a pad button', async () => {
     const page = await chromium.browser.newPage();
     await page.evaluateOnNewDocument(() => {
@@ -405,6 +423,25 @@ describe('fitting the screen', () => {
         select: of('stage').userSelect, overscroll: getComputedStyle(document.documentElement).overscrollBehaviorY };
     });
     assert.deepEqual(styles, { stage: 'none', layer: 'none', select: 'none', overscroll: 'none' });
+
+    // The ? button brings the list of controls into view, the way back
+    // being an ordinary scroll of the page.
+    const list = g.buttons[4];
+    await touch.tap((list.left + list.right) / 2, (list.top + list.bottom) / 2);
+    await withRetries(50, async () => {
+      await sleep(100);
+      const shown = await page.evaluate(() => ({
+        top: document.querySelector('aside').getBoundingClientRect().top,
+        height: window.innerHeight, scrolled: window.scrollY,
+      }));
+      assert.ok(shown.top >= -1 && shown.top < shown.height / 2,
+        `the list of controls is not in view: ${JSON.stringify(shown)}`);
+    });
+    await page.evaluate(() => window.scrollTo({ top: 0, behavior: 'instant' }));
+    await withRetries(20, async () => {
+      await sleep(100);
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page did not scroll back');
+    });
 
     // The full screen button: the stage fills the screen, the controls come
     // along, and the page asks for landscape.

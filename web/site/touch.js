@@ -73,7 +73,7 @@
     { label: '?', name: 'controls', title: 'The controls',
       action: function () {
         if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
-        document.querySelector('aside').scrollIntoView({ behavior: 'smooth' });
+        document.querySelector('aside').scrollIntoView();
       } },
   ];
   buttons.forEach(function (button) {
