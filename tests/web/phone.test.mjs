@@ -184,6 +184,11 @@ async function startWaveByTap(page, touch) {
 // Plays a wave by touch alone: a tap starts it, the stick drives, a held
 // thumb fires, both at once, then each button does what its key does.
 async function playByTouch(page, problems) {
+  // The picture is the desktop's, whatever size the phone shows it at.
+  const title = join(work.folder, 'phone-title.ppm');
+  await probe('title', title);
+  assert.equal(mismatches(await canvasRgb(page), readPpm(title).rgb), 0,
+    'the title differs from the desktop\'s');
   const touch = await fingers(page);
   await startWaveByTap(page, touch);
   const g = await geometry(page);

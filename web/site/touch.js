@@ -107,7 +107,7 @@
     var fit = window.vorthaneFit || {};
     var style = layer.style;
     var box = stage.getBoundingClientRect();
-    var border = getComputedStyle(stage);
+    var stageStyle = getComputedStyle(stage);
     var pictureW = stage.clientWidth;
     var pictureH = stage.clientHeight;
     var left = 0;
@@ -115,15 +115,14 @@
     var width = pictureW;
     var height = pictureH;
     if (document.fullscreenElement !== stage && fit.touch && (fit.portrait || fit.tight)) {
-      left = -(box.left + px(border.borderLeftWidth));
+      left = -(box.left + px(stageStyle.borderLeftWidth));
       width = root.clientWidth;
-      if (fit.portrait) height = pictureH + px(border.marginBottom);
+      if (fit.portrait) height = pictureH + px(stageStyle.marginBottom);
     }
     style.left = left + 'px';
     style.top = top + 'px';
     style.width = width + 'px';
     style.height = height + 'px';
-    root.classList.toggle('touch-below', height > pictureH + 1);
 
     var shown = canvas.getBoundingClientRect();
     var side = (width - shown.width) / 2;
