@@ -26,8 +26,8 @@ extern int plateHeight;
 // end; teardown is the program's single clean-up point.
 //
 // One class over several files, one job each: Battle.cpp (construction,
-// waves, queries, teardown), BattleFrame.cpp (the step and its passes),
-// BattleKeys.cpp (the keys, read from battle/KeyTable.h, the road rule, the
+// waves, queries, teardown), BattleFrame.cpp (the step, the road rule and
+// the passes), BattleKeys.cpp (the keys, read from battle/KeyTable.h, the
 // screenshot and the pause), BattlePanel.cpp (the status panel) and
 // BattlePriming.cpp (the blits made ahead of the first frame).
 class Battle {

@@ -1,9 +1,11 @@
-// The Battle's frame: one event, then the passes in the order the frame
-// keeps (erase, update, hits, draw), and the end test.
+// The Battle's frame: one event, the road rule on the throttle it leaves,
+// then the passes in the order the frame keeps (erase, update, hits, draw),
+// and the end test.
 
 #include "battle/Battle.h"
 
 #include "battle/PlayerInput.h"
+#include "battlefield/Layout.h"
 
 #include <SDL.h>
 
@@ -11,6 +13,11 @@ namespace {
 
 constexpr int contactDamageToPlayer = 3;
 constexpr int contactDamageToEnemy = 5;
+
+// The throttle rises by one while the tank's x lies from the road's left edge
+// to this many pixels right of it: the tank's corner, not its middle, counts.
+constexpr int roadFirstX = battlefieldLayout::roadX;
+constexpr int roadLastX = roadFirstX + 72;
 
 } // namespace
 
@@ -40,6 +47,17 @@ std::int32_t Battle::step()
         over = true;
     }
     return 1;
+}
+
+void Battle::applyRoadRule()
+{
+    const auto x = static_cast<Uint16>(player->rectangle().x);
+    const bool onRoad = x >= roadFirstX && x <= roadLastX;
+    if (throttle > 0) {
+        throttle = onRoad ? forwardThrottle + 1 : forwardThrottle;
+    } else if (throttle < 0) {
+        throttle = onRoad ? reverseThrottle - 1 : reverseThrottle;
+    }
 }
 
 void Battle::erase()

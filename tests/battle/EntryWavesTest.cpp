@@ -6,6 +6,7 @@
 #include "assets/Images.h"
 #include "battle/BattleFixture.h"
 #include "battle/FlipHook.h"
+#include "battle/ScreenGeometry.h"
 
 #include "platform/FramePacer.h"
 #include "shell/Entry.h"
@@ -66,8 +67,10 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        data_files::writeSolidPicture(scratch, gameFiles::win, 800, 600, 0xC8, 0x28, 0x28);
-        data_files::writeSolidPicture(scratch, gameFiles::lose, 800, 600, 0x28, 0x28, 0xC8);
+        using screenGeometry::height;
+        using screenGeometry::width;
+        data_files::writeSolidPicture(scratch, gameFiles::win, width, height, 0xC8, 0x28, 0x28);
+        data_files::writeSolidPicture(scratch, gameFiles::lose, width, height, 0x28, 0x28, 0xC8);
     }
 
     void TearDown() override
@@ -115,14 +118,23 @@ protected:
         EXPECT_FLOAT_EQ(battle->player->y, 300.0f);
         EXPECT_EQ(battle->player->heading, 0);
         EXPECT_LE(SDL_GetTicks() / 1000 - waveStartSeconds, 1u);
-        // The plate was drawn again after the flash and before the wave set-up.
-        EXPECT_TRUE(sameColoursIn(shown, rectAt(0, 540, 800, 3), plate.get(), 0, 0));
-        EXPECT_TRUE(sameColoursIn(shown, rectAt(0, 540, 170, 60), plate.get(), 0, 0));
-        const SurfacePtr kept = inFormatOf(plate.get(), battle->panelBackground);
+        // The plate was drawn again after the flash and before the wave set-up:
+        // its rows above the panel, and all of it left of the health bar.
+        using namespace screenGeometry;
+        const int plateTop = shown->h - plate->h;
         EXPECT_TRUE(
-            sameColoursIn(kept.get(), rectAt(600, 3, 200, 57), battle->panelBackground, 0, 0))
+            sameColoursIn(shown, rectAt(0, plateTop, shown->w, panelTopInset), plate.get(), 0, 0));
+        EXPECT_TRUE(
+            sameColoursIn(shown, rectAt(0, plateTop, healthBarX, plate->h), plate.get(), 0, 0));
+        const SurfacePtr kept = inFormatOf(plate.get(), battle->panelBackground);
+        EXPECT_TRUE(sameColoursIn(
+            kept.get(), rectAt(panelX, panelTopInset, panelWidth, plate->h - panelTopInset),
+            battle->panelBackground, 0, 0))
             << "the panel copied something other than the plate";
-        EXPECT_EQ(testing_support::pixelAt(shown, 369, 577), (Rgb{50, 0, 255}));
+        // The bar is full: blue to its last column.
+        const int barRow = shown->h - healthBarRise(plate->h) + healthBarHeight(plate->h) / 2;
+        EXPECT_EQ(testing_support::pixelAt(shown, healthBarX + healthBarWidth - 1, barRow),
+                  (Rgb{50, 0, 255}));
     }
 
     // The closing screens after a battle that was not quit: the outcome

@@ -648,7 +648,9 @@ def mean_difference(a, b):
 def scenario_small_screen(session):
     """On a 640x480 screen the window is scaled down to fit it whole: the
     title, the panel under the battlefield and the closing prompt are all on
-    screen. A scaling the player set is theirs, whatever the screen."""
+    screen. A scaling the player set is theirs when its window fits the
+    screen and can be seen; any other is ignored with one line. --scale that
+    does not fit the screen is lowered to the largest that does."""
     small = Session(session.game_dir, session.probe.path, screen=(640, 480))
     try:
         probe = small.probe
@@ -697,16 +699,53 @@ def scenario_small_screen(session):
         expect_exit(game, 0)
         log("small screen: the health bar and the closing prompt showed in the bottom rows")
 
-        game = small.start(faketime=CALM_TIME, env={"SDL12COMPAT_WINDOW_SCALING": "1"})
-        game.wait_window()
-        geometry = wait_until(lambda: game.geometry()[2:] == (SCREEN_W, SCREEN_H) and
-                              game.geometry(), 5, what="an 800x600 window")
-        game.request_close()
-        expect_exit(game, 1)
-        log("small screen: with SDL12COMPAT_WINDOW_SCALING=1 the window is %s as asked"
-            % (geometry,))
+        # The player's scaling stands when its window can be seen whole;
+        # sdl12-compat made a 1x1 window of nan, inf and the tiny scalings,
+        # and one far off the screen of 1e9 and of 1 here.
+        not_a_number = "it is not a number"
+        too_small = "the window would be smaller than 100 pixels"
+        too_large = "the window would not fit the 640x480 screen"
+        cases = [("0.5", (400, 300), None), ("1", (640, 480), too_large),
+                 ("nan", (640, 480), not_a_number), ("inf", (640, 480), not_a_number),
+                 ("1e9", (640, 480), too_large), ("0.0001", (640, 480), too_small),
+                 ("1e-9", (640, 480), too_small)]
+        for value, size, fault in cases:
+            game = small.start(faketime=CALM_TIME, env={"SDL12COMPAT_WINDOW_SCALING": value})
+            game.wait_window()
+            geometry = wait_until(lambda: game.geometry()[2:] == size and game.geometry(), 5,
+                                  what="a %dx%d window for SDL12COMPAT_WINDOW_SCALING=%s"
+                                  % (size + (value,)))
+            x, y, w, h = geometry
+            check(x >= 0 and y >= 0 and x + w <= 640 and y + h <= 480,
+                  "SDL12COMPAT_WINDOW_SCALING=%s: the window %s is not all on the 640x480 screen"
+                  % (value, geometry))
+            game.request_close()
+            expect_exit(game, 1)
+            line = "" if fault is None else \
+                "SDL12COMPAT_WINDOW_SCALING=%s is ignored: %s\n" % (value, fault)
+            check(game.stderr() == line, "SDL12COMPAT_WINDOW_SCALING=%s: standard error %r, "
+                  "expected %r" % (value, game.stderr(), line))
+            log("small screen: SDL12COMPAT_WINDOW_SCALING=%s gives the window %s%s"
+                % (value, geometry, "" if fault is None else ", with the line %r" % line.strip()))
     finally:
         small.__exit__(None, None, None)
+
+    # On the usual 1024x768 screen --scale 2 would centre a 1600x1200
+    # window at (-288, -216), the panel out of sight: it opens at 1.
+    game = session.start(faketime=CALM_TIME, args=("--scale", "2"))
+    game.wait_window()
+    geometry = wait_until(lambda: game.geometry()[2:] == (SCREEN_W, SCREEN_H) and
+                          game.geometry(), 5, what="an 800x600 window for --scale 2")
+    x, y, w, h = geometry
+    check(x >= 0 and y >= 0 and x + w <= 1024 and y + h <= 768,
+          "--scale 2: the window %s is not all on the 1024x768 screen" % (geometry,))
+    game.request_close()
+    expect_exit(game, 1)
+    line = "--scale 2 does not fit the 1024x768 screen: the window opens at scale 1\n"
+    check(game.stderr() == line, "--scale 2: standard error %r, expected %r"
+          % (game.stderr(), line))
+    log("small screen: --scale 2 on 1024x768 gives the window %s, with the line %r"
+        % (geometry, line.strip()))
 
 
 def make_tune(folder, name, rate, channels, options=()):

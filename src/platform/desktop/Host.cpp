@@ -25,11 +25,16 @@ void chooseScale()
         facts.desktopWidth = desktop->current_w;
         facts.desktopHeight = desktop->current_h;
     }
-    const double scale = chooseWindowScale(facts);
-    if (scale > 0) {
+    const WindowScaleChoice choice = chooseWindowScale(facts);
+    if (!choice.note.empty()) {
+        std::fprintf(stderr, "%s\n", choice.note.c_str());
+    }
+    if (choice.scale > 0) {
         char value[16];
-        std::snprintf(value, sizeof value, "%.4f", scale);
+        std::snprintf(value, sizeof value, "%.4f", choice.scale);
         setenv("SDL12COMPAT_WINDOW_SCALING", value, 1);
+    } else if (choice.dropPlayerScaling) {
+        unsetenv("SDL12COMPAT_WINDOW_SCALING");
     }
 }
 
