@@ -23,7 +23,8 @@ namespace {
 
 int runArtgen(const std::string& arguments)
 {
-    const std::string command = std::string("\"") + ARTGEN_PATH + "\" " + arguments + " 2>/dev/null";
+    const std::string command =
+        std::string("\"") + ARTGEN_PATH + "\" " + arguments + " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -86,7 +87,8 @@ TEST(AppIcon, MaskableKeepsTheTankInsideTheSafeCircle)
                 continue;
             }
             ++tankPixels;
-            EXPECT_LE(std::hypot(x - middle, y - middle), safe) << "tank pixel at " << x << "," << y;
+            EXPECT_LE(std::hypot(x - middle, y - middle), safe)
+                << "tank pixel at " << x << "," << y;
             if (std::hypot(x - middle, y - middle) > safe) {
                 return;
             }
@@ -97,7 +99,8 @@ TEST(AppIcon, MaskableKeepsTheTankInsideTheSafeCircle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AppIcon,
-                         testing::Values(IconCase{"--icon", 192, false}, IconCase{"--icon", 512, false},
+                         testing::Values(IconCase{"--icon", 192, false},
+                                         IconCase{"--icon", 512, false},
                                          IconCase{"--maskable-icon", 512, true},
                                          IconCase{"--maskable-icon", 180, true}),
                          [](const testing::TestParamInfo<IconCase>& info) {
