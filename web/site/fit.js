@@ -57,7 +57,6 @@
       var main = getComputedStyle(stage.parentElement);
       var sides = px(main.paddingLeft) + px(main.paddingRight);
       var beside = !portrait && !tight && w - sides - border - asideRoom >= pictureW * 0.75;
-      root.classList.toggle('fit-beside', beside);
       var roomW = w - sides - border - (beside ? asideRoom : 0);
       var below = portrait && touch ? thumbRoom : px(main.paddingBottom);
       var roomH = h - header.offsetHeight - border - below;
