@@ -161,6 +161,7 @@ web: setup-web
 	      -DVORTHANE_WEB_DEPS=$(abspath $(WEB_BUILD)/deps) \
 	      -DVORTHANE_WEB_DATA=$(abspath $(WEB_TOOLS))/web-data \
 	      -DVORTHANE_WEB_ICON=$(abspath $(WEB_TOOLS))/icons/64x64/apps/vorthane.png \
+	      -DVORTHANE_WEB_ICONS=$(abspath $(WEB_TOOLS))/web-icons \
 	      -DVORTHANE_SITE_DIR=$(abspath $(WEB_BUILD))/site
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD)/game -j$(JOBS)
 	@echo "The site is in $(WEB_BUILD)/site; make serve-web serves it."

@@ -207,6 +207,24 @@
     });
     padsSeen = [];
   }
+
+  // The touch controls (touch.js) press the game's keys through here, as
+  // the keyboard does, so a focus lost with a thumb down lets go of them too.
+  window.vorthanePage = {
+    key: function (down, sym) {
+      if (!started || over) return;
+      if (down) {
+        keysDown[sym] = 0;
+        pausedHint.hidden = true;
+      } else {
+        delete keysDown[sym];
+      }
+      Module['_vorthaneKeyEvent'](down ? 1 : 0, sym, 0);
+    },
+    allowSound: allowSound,
+    fullscreen: toggleFullscreen
+  };
+
   document.getElementById('again').addEventListener('click', function () {
     location.reload();
   });
