@@ -270,9 +270,12 @@ def check_metainfo(prefix):
     check(releases == changelog_releases(), "the metainfo's releases %s are not "
           "packaging/changelog's entries %s" % (releases, changelog_releases()))
 
-    # Every picture the README shows, each with a caption and its true size.
+    # Every picture of the desktop game the README shows, each with a caption
+    # and its true size; the phone pictures are of the browser's page, which a
+    # software centre installing this package does not give.
     with open(os.path.join(TOP, "README.md")) as f:
-        shown = re.findall(r"\]\(docs/screenshots/([^)]+)\)", f.read())
+        shown = [name for name in re.findall(r"\]\(docs/screenshots/([^)]+)\)", f.read())
+                 if not name.startswith("phone-")]
     shots = root.findall("screenshots/screenshot")
     named = [os.path.basename(shot.find("image").text.strip()) for shot in shots]
     check(named == list(dict.fromkeys(shown)),
