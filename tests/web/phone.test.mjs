@@ -263,8 +263,9 @@ async function playByTouch(page, problems) {
   // A tap there is any key: the end page.
   await touch.tap(left.x, left.y);
   await page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
+  // The end page repeats the closing screen's own line, two spaces and all.
   assert.equal(await page.evaluate(() => document.getElementById('ended-score').textContent),
-    `Your Score: ${m[1]}`);
+    `Your Score:  ${m[1]}`);
   assert.deepEqual(problems, []);
 }
 
