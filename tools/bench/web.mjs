@@ -93,7 +93,29 @@ async function loadTimes(address, runs) {
     `(${later.map((t) => t.toFixed(0)).join(', ')})`);
 }
 
-async function wave(address) {
+// Counts, in the page, the pictures the game hands to the canvas (one per
+// step) and the animation frames that found a new one since the frame
+// before: those are the pictures the browser actually showed. A step whose
+// picture is replaced before the browser's next frame was never seen.
+function countPictures() {
+  const counts = { steps: 0, shown: 0, seen: 0 };
+  window.benchPictures = counts;
+  const present = Module.onPresent;
+  Module.onPresent = function () {
+    counts.steps++;
+    if (present) present();
+  };
+  const frame = () => {
+    if (counts.steps !== counts.seen) counts.shown++;
+    counts.seen = counts.steps;
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}
+
+// Ten seconds of wave 1 with the player driving in arcs and firing, the
+// renderer's main thread slowed `throttle` times as a slow phone's would be.
+async function wave(address, throttle) {
   const chromium = await launch();
   const { page } = await openPage(chromium.browser, address);
   await waitForTitle(page);
@@ -102,8 +124,11 @@ async function wave(address) {
   await sleep(1500);
   await page.keyboard.down('Space');
   await page.keyboard.down('ArrowUp');
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+  await sleep(500);
+  await page.evaluate(countPictures);
   await page.evaluate(() => { Module.frameWork = []; });
-  const seconds = 10;
   const before = chromiumTicks(chromium.browser.process().pid);
   const start = Date.now();
   // Turn now and then, so the tank drives in arcs and the view scrolls.
@@ -115,24 +140,106 @@ async function wave(address) {
   }
   const elapsed = (Date.now() - start) / 1000;
   const after = chromiumTicks(chromium.browser.process().pid);
-  const work = await page.evaluate(() => Module.frameWork);
+  const { work, pictures } = await page.evaluate(() =>
+    ({ work: Module.frameWork, pictures: window.benchPictures }));
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
   await page.keyboard.up('Space');
   await page.keyboard.up('ArrowUp');
   await chromium.close();
+  return { elapsed, work, pictures, shares: shares(before, after, elapsed) };
+}
 
-  console.log(`wave 1, ${elapsed.toFixed(1)} s: ${(work.length / elapsed).toFixed(1)} steps a second; ` +
-    `step + picture median ${median(work).toFixed(2)} ms, p99 ${percentile(work, 0.99).toFixed(2)} ms`);
-  const hz = 100;
-  const shares = Object.keys(after).sort().map((kind) =>
-    `${kind} ${(((after[kind] - (before[kind] ?? 0)) / hz / elapsed) * 100).toFixed(1)}%`);
-  console.log(`processor, share of one core: ${shares.join(', ')}`);
+// The floor of showing a game in this browser: a page that does nothing but
+// put one 800x600 picture on a canvas at every animation frame (two pictures
+// in turn, made once, so each frame's is new).
+async function referencePage() {
+  const chromium = await launch();
+  const page = await chromium.browser.newPage();
+  await page.setViewport({ width: 1200, height: 800 });
+  await page.setContent('<canvas id="screen" width="800" height="600"></canvas>');
+  await page.evaluate(() => {
+    const context = document.getElementById('screen').getContext('2d', { alpha: false });
+    const pictures = [0, 1].map((n) => {
+      const picture = new ImageData(800, 600);
+      for (let i = 0; i < picture.data.length; i += 4) {
+        picture.data[i] = (i >> 2) % 251 + n;
+        picture.data[i + 1] = (i >> 4) % 241;
+        picture.data[i + 2] = (i >> 8) % 239;
+        picture.data[i + 3] = 255;
+      }
+      return picture;
+    });
+    let n = 0;
+    const frame = () => {
+      context.putImageData(pictures[n++ & 1], 0, 0);
+      requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  });
+  await sleep(1500);
+  const before = chromiumTicks(chromium.browser.process().pid);
+  const start = Date.now();
+  await sleep(seconds * 1000);
+  const elapsed = (Date.now() - start) / 1000;
+  const after = chromiumTicks(chromium.browser.process().pid);
+  await chromium.close();
+  return { elapsed, shares: shares(before, after, elapsed) };
+}
+
+const seconds = 10;
+const hz = 100;
+
+function shares(before, after, elapsed) {
+  const byKind = {};
+  for (const kind of Object.keys(after)) {
+    byKind[kind] = ((after[kind] - (before[kind] ?? 0)) / hz / elapsed) * 100;
+  }
+  return byKind;
+}
+
+const sharesText = (byKind) => Object.keys(byKind).sort().filter((kind) => byKind[kind] >= 0.05)
+  .map((kind) => `${kind} ${byKind[kind].toFixed(1)}%`).join(', ');
+
+function waveText(throttle, { elapsed, work, pictures }) {
+  const steps = pictures.steps / elapsed;
+  const shown = pictures.shown / elapsed;
+  return `${String(throttle).padStart(2)}x: ${steps.toFixed(1)} steps and ${shown.toFixed(1)} pictures ` +
+    `shown a second (${((pictures.shown / Math.max(1, pictures.steps)) * 100).toFixed(0)}% of steps); ` +
+    `step + picture median ${median(work).toFixed(2)} ms, p99 ${percentile(work, 0.99).toFixed(2)} ms`;
+}
+
+function loadAverage() {
+  return readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+}
+
+// The game and the reference page in turn, so both see the same machine;
+// then the slowed-down waves.
+async function waves(address, rounds) {
+  const ratios = [];
+  for (let round = 1; round <= rounds; round++) {
+    const reference = await referencePage();
+    const game = await wave(address, 1);
+    const ratio = game.shares.renderer / reference.shares.renderer;
+    ratios.push(ratio);
+    console.log(`round ${round} (load average ${loadAverage()})`);
+    console.log(`  reference page: ${sharesText(reference.shares)}`);
+    console.log(`  game ${waveText(1, game)}`);
+    console.log(`      processor: ${sharesText(game.shares)}; renderer ${ratio.toFixed(2)}x the reference's`);
+  }
+  console.log(`renderer over the reference page's, median of ${rounds}: ${median(ratios).toFixed(2)}x`);
+  for (const throttle of [15, 20]) {
+    for (let run = 1; run <= rounds; run++) {
+      const slowed = await wave(address, throttle);
+      console.log(`${waveText(throttle, slowed)} (load average ${loadAverage()})`);
+    }
+  }
 }
 
 const server = await serve(site);
 try {
   download();
   await loadTimes(server.address, 5);
-  await wave(server.address);
+  await waves(server.address, Number(process.env.BENCH_ROUNDS ?? 3));
 } finally {
   server.stop();
 }
