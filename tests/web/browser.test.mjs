@@ -8,9 +8,9 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import {
-  canvasRgb, countPresents, env, generatedFiles, launch, mismatches, nativeReplay, openPage,
-  presentCount, probe, readPpm, scratch, screenH, screenW, serve, sleep, viewH, waitForTitle,
-  withRetries,
+  canvasRgb, countPresents, env, generatedFiles, launch, mismatches, nativeColours, nativeReplay,
+  openPage, presentCount, probe, readPpm, scratch, screenH, screenW, serve, sleep, viewH,
+  waitForTitle, withRetries,
 } from './harness.mjs';
 
 let site;
@@ -130,6 +130,18 @@ describe('drawing', () => {
     const browser = await page.evaluate(() => window.replayLines);
     assert.ok(desktop.length > 10, 'the desktop replay printed too little');
     assert.deepEqual(browser, desktop);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it('shows every battlefield colour and every level of the screen as the desktop does', async () => {
+    const desktop = await nativeColours(join(work.folder, 'colours.ppm'));
+    const { page, problems } = await openPage(chromium.browser, `${testSite.address}colours.html`);
+    await page.waitForFunction(() => window.colourLines.includes('drawn'), { timeout: 60000 });
+    const shown = await canvasRgb(page);
+    assert.equal(mismatches(shown, desktop, 0, 256, screenW), 0,
+      'a 5-6-5 colour is shown otherwise than on the desktop');
+    assert.equal(mismatches(shown, desktop), 0, 'a 32-bit pixel is shown otherwise than on the desktop');
     assert.deepEqual(problems, []);
     await page.close();
   });

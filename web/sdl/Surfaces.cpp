@@ -6,7 +6,9 @@
 #include "Sdl2Bridge.h"
 
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -127,18 +129,36 @@ void fromBridge(const Sdl2Rect& in, SDL_Rect& out)
     out.h = static_cast<Uint16>(in.h);
 }
 
-// XRGB words (B, G, R, X bytes) to the canvas's R, G, B, A bytes.
+// XRGB words (B, G, R, X bytes) to the canvas's R, G, B, A bytes, four
+// pixels to a vector: red and blue change places and the fourth byte, which
+// SDL 2 leaves as it finds it, becomes opaque.
 void convertForCanvas(const SDL_Surface* from)
 {
-    const std::size_t count = static_cast<std::size_t>(from->w) * static_cast<std::size_t>(from->h);
-    canvasPixels.resize(count * 4);
-    auto* out = reinterpret_cast<std::uint32_t*>(canvasPixels.data());
-    for (int y = 0; y < from->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(from->pixels) + y * from->pitch);
-        for (int x = 0; x < from->w; ++x) {
-            const std::uint32_t p = row[x];
-            *out++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    const int width = from->w;
+    const int height = from->h;
+    const int pitch = from->pitch;
+    const auto* pixels = static_cast<const std::uint8_t*>(from->pixels);
+    canvasPixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::uint8_t* out = canvasPixels.data();
+    const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            const v128_t p = wasm_v128_load(in);
+            wasm_v128_store(out, wasm_v128_or(wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10,
+                                                                 9, 8, 11, 14, 13, 12, 15),
+                                              opaque));
+            in += 16;
+            out += 16;
+        }
+        for (; x < width; ++x) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = 0xFF;
+            in += 4;
+            out += 4;
         }
     }
 }
