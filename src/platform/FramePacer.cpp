@@ -4,7 +4,7 @@
 
 FramePacer::FramePacer(Clock::duration framePeriod, Wait wait)
     : period(framePeriod),
-      hostWait(wait != nullptr ? wait : waitUntil),
+      hostWait(wait),
       deadline(Clock::now() + framePeriod)
 {
 }
@@ -30,5 +30,11 @@ void FramePacer::wait()
     // machine too slow for the schedule would otherwise run step after step
     // with nothing seen and no key read. There a late frame costs one
     // display refresh and the game plays slower, as it does on the desktop.
-    hostWait(due);
+    if (hostWait != nullptr) {
+        hostWait(due);
+    } else {
+        // Called by name, not through a pointer: the browser's build can
+        // hand control to the page only along direct calls.
+        waitUntil(due);
+    }
 }

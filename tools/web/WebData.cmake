@@ -44,9 +44,12 @@ function(run)
 endfunction()
 
 # Opus at these rates is as clear as the 22 kHz mixer the desktop plays
-# through, at a tenth of the bytes.
+# through, at a tenth of the bytes. The music's rate is held near the one
+# asked for (constrained VBR): left free, the busy tune takes 48 kbit/s for
+# 40, 86 KB more of the page's download for under a decibel of signal to
+# noise.
 function(encode from to bitrate)
-  run(${OPUSENC} --quiet --bitrate ${bitrate} ${from} ${to})
+  run(${OPUSENC} --quiet --bitrate ${bitrate} ${ARGN} ${from} ${to})
 endfunction()
 
 file(REMOVE_RECURSE ${OUT_DIR})
@@ -61,7 +64,7 @@ foreach(path ${generated})
       message(FATAL_ERROR "${SOUNDGEN} --pass-seconds failed")
     endif()
     run(${MUSIC_RENDER} ${GAME_DIR}/${path} ${seconds} ${WORK_DIR}/music.wav)
-    encode(${WORK_DIR}/music.wav ${OUT_DIR}/${path} 40)
+    encode(${WORK_DIR}/music.wav ${OUT_DIR}/${path} 40 --cvbr)
   elseif(path IN_LIST sounds)
     encode(${GAME_DIR}/${path} ${OUT_DIR}/${path} 64)
   else()
