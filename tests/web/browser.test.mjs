@@ -305,6 +305,46 @@ describe('pace and sound', () => {
     await page.close();
   });
 
+  it('shows every step\'s picture on a machine too slow for 60 steps a second', async () => {
+    const page = await chromium.browser.newPage();
+    // Every callback of one animation frame is handed that frame's time.
+    await page.evaluateOnNewDocument(() => {
+      window.vorthaneFrameTime = 0;
+      const request = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => request((time) => {
+        window.vorthaneFrameTime = time;
+        callback(time);
+      });
+    });
+    await page.goto(site.address);
+    await startWave(page);
+    await page.evaluate(() => {
+      window.vorthaneStepFrames = [];
+      const shown = Module.onPresent;
+      Module.onPresent = function () {
+        window.vorthaneStepFrames.push(window.vorthaneFrameTime);
+        shown();
+      };
+    });
+    // A slow phone's processor: a step and its picture take longer than a
+    // display refresh.
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+    await focusGame(page);
+    await page.keyboard.down('ArrowUp');
+    await page.keyboard.down('Space');
+    await sleep(3000);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await page.keyboard.up('Space');
+    await page.keyboard.up('ArrowUp');
+    const frames = await page.evaluate(() => window.vorthaneStepFrames);
+    assert.ok(frames.length > 10, `only ${frames.length} steps in 3 s`);
+    // Two pictures in one animation frame: the first was never shown.
+    const unseen = frames.filter((time, i) => i > 0 && time === frames[i - 1]).length;
+    assert.equal(unseen, 0, `${unseen} of ${frames.length} steps replaced unseen`);
+    await page.close();
+  });
+
   it('plays the music at the title and the shots in a wave', async () => {
     const { page } = await openPage(chromium.browser, site.address);
     await waitForTitle(page);
