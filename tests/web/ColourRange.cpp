@@ -4,8 +4,8 @@
 // exactly as the desktop does. The top left 256x256 square is a 5-6-5
 // surface holding each of its 65,536 values once, copied to the screen as
 // the view is (through SDL's 5-6-5 to 32-bit blit); the rest of the screen
-// is written word by word with a spread of 32-bit values, the fourth byte
-// as random as the rest, as the page's canvas must show only the colour.
+// is written word by word with a spread of colours, the fourth byte as
+// random as the rest, as the page's canvas must show only the colour.
 //
 //   colour_range [OUT.ppm]   (the desktop writes the screen as a PPM;
 //                             the browser shows it and prints "drawn")
@@ -48,7 +48,12 @@ void drawEveryScreenLevel(SDL_Surface* screen)
                                                      y * screen->pitch);
         for (int x = y < side ? side : 0; x < screen->w; ++x) {
             state = state * 1664525u + 1013904223u;
-            row[x] = state;
+            const Uint32 colour =
+                SDL_MapRGB(screen->format, static_cast<Uint8>(state >> 24),
+                           static_cast<Uint8>(state >> 16), static_cast<Uint8>(state >> 8));
+            const Uint32 channels =
+                screen->format->Rmask | screen->format->Gmask | screen->format->Bmask;
+            row[x] = colour | (state & ~channels);
         }
     }
     SDL_UnlockSurface(screen);

@@ -1,10 +1,13 @@
 // The browser build's figures, in headless Chromium with software rendering
-// on this machine: what a frame of a wave costs (step plus the picture
-// handed to the canvas), the processor time of Chromium's processes during
-// a wave, steps per second, the time from opening the page to the title
-// (first visit and a later one), and the download, gzipped.
+// on this machine: the download, gzipped; the time from opening the page to
+// the title (first visit and a later one); and waves of wave 1: steps and
+// pictures shown a second, each frame's own work (the step plus the picture
+// handed to the canvas) and the processor time of Chromium's processes, at
+// full speed beside a page that only puts one picture on a canvas each
+// animation frame, and with the renderer slowed down 15 and 20 times, as a
+// slow phone's processor would be (Chromium's CPU throttling).
 //
-//   node tools/bench/web.mjs SITE_DIR
+//   node tools/bench/web.mjs SITE_DIR   (BENCH_ROUNDS=N: rounds of each, 3)
 //
 // A benchmark, not a test: it prints figures and checks nothing. The
 // browser tests' harness (and its puppeteer-core) does the driving.
@@ -93,31 +96,41 @@ async function loadTimes(address, runs) {
     `(${later.map((t) => t.toFixed(0)).join(', ')})`);
 }
 
-// Counts, in the page, the pictures the game hands to the canvas (one per
-// step) and the animation frames that found a new one since the frame
-// before: those are the pictures the browser actually showed. A step whose
-// picture is replaced before the browser's next frame was never seen.
+// Before the page loads: every callback of one animation frame is handed
+// that frame's time, so each picture the game hands the canvas can be
+// placed in the frame it came in.
+function markFrames() {
+  window.benchFrameTime = 0;
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => request((time) => {
+    window.benchFrameTime = time;
+    callback(time);
+  });
+}
+
+// Counts the pictures the game hands the canvas (one per step) and those
+// the browser showed: a picture followed by another in the same animation
+// frame was replaced before any frame showed it.
 function countPictures() {
-  const counts = { steps: 0, shown: 0, seen: 0 };
+  const counts = { steps: 0, shown: 0, lastFrame: -1 };
   window.benchPictures = counts;
   const present = Module.onPresent;
   Module.onPresent = function () {
     counts.steps++;
+    if (window.benchFrameTime !== counts.lastFrame) counts.shown++;
+    counts.lastFrame = window.benchFrameTime;
     if (present) present();
   };
-  const frame = () => {
-    if (counts.steps !== counts.seen) counts.shown++;
-    counts.seen = counts.steps;
-    requestAnimationFrame(frame);
-  };
-  requestAnimationFrame(frame);
 }
 
-// Ten seconds of wave 1 with the player driving in arcs and firing, the
-// renderer's main thread slowed `throttle` times as a slow phone's would be.
-async function wave(address, throttle) {
+// Wave 1 with the player driving and firing, the renderer's main thread
+// slowed `throttle` times as a slow phone's would be; drive() turns in arcs.
+async function startWave(address, throttle) {
   const chromium = await launch();
-  const { page } = await openPage(chromium.browser, address);
+  const page = await chromium.browser.newPage();
+  await page.setViewport({ width: 1200, height: 800 });
+  await page.evaluateOnNewDocument(markFrames);
+  await page.goto(address);
   await waitForTitle(page);
   await page.focus('#screen');
   await page.keyboard.press('Enter');
@@ -129,30 +142,32 @@ async function wave(address, throttle) {
   await sleep(500);
   await page.evaluate(countPictures);
   await page.evaluate(() => { Module.frameWork = []; });
-  const before = chromiumTicks(chromium.browser.process().pid);
-  const start = Date.now();
-  // Turn now and then, so the tank drives in arcs and the view scrolls.
+  return { chromium, page, cdp };
+}
+
+// Turns now and then for `seconds`, so the tank drives in arcs and the view
+// scrolls.
+async function drive(page) {
   for (let t = 0; t < seconds * 1000; t += 1000) {
     await page.keyboard.down('ArrowRight');
     await sleep(350);
     await page.keyboard.up('ArrowRight');
     await sleep(650);
   }
-  const elapsed = (Date.now() - start) / 1000;
-  const after = chromiumTicks(chromium.browser.process().pid);
+}
+
+async function finishWave({ chromium, page, cdp }) {
   const { work, pictures } = await page.evaluate(() =>
     ({ work: Module.frameWork, pictures: window.benchPictures }));
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  await page.keyboard.up('Space');
-  await page.keyboard.up('ArrowUp');
   await chromium.close();
-  return { elapsed, work, pictures, shares: shares(before, after, elapsed) };
+  return { work, pictures };
 }
 
 // The floor of showing a game in this browser: a page that does nothing but
 // put one 800x600 picture on a canvas at every animation frame (two pictures
 // in turn, made once, so each frame's is new).
-async function referencePage() {
+async function startReference() {
   const chromium = await launch();
   const page = await chromium.browser.newPage();
   await page.setViewport({ width: 1200, height: 800 });
@@ -176,14 +191,7 @@ async function referencePage() {
     };
     requestAnimationFrame(frame);
   });
-  await sleep(1500);
-  const before = chromiumTicks(chromium.browser.process().pid);
-  const start = Date.now();
-  await sleep(seconds * 1000);
-  const elapsed = (Date.now() - start) / 1000;
-  const after = chromiumTicks(chromium.browser.process().pid);
-  await chromium.close();
-  return { elapsed, shares: shares(before, after, elapsed) };
+  return chromium;
 }
 
 const seconds = 10;
@@ -200,7 +208,7 @@ function shares(before, after, elapsed) {
 const sharesText = (byKind) => Object.keys(byKind).sort().filter((kind) => byKind[kind] >= 0.05)
   .map((kind) => `${kind} ${byKind[kind].toFixed(1)}%`).join(', ');
 
-function waveText(throttle, { elapsed, work, pictures }) {
+function waveText(throttle, elapsed, { work, pictures }) {
   const steps = pictures.steps / elapsed;
   const shown = pictures.shown / elapsed;
   return `${String(throttle).padStart(2)}x: ${steps.toFixed(1)} steps and ${shown.toFixed(1)} pictures ` +
@@ -212,25 +220,38 @@ function loadAverage() {
   return readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 }
 
-// The game and the reference page in turn, so both see the same machine;
-// then the slowed-down waves.
+// At 1x the game and the reference page run at the same time, each in its
+// own Chromium, measured over the same seconds, so both see the same
+// machine; then the slowed-down waves, one at a time.
 async function waves(address, rounds) {
   const ratios = [];
   for (let round = 1; round <= rounds; round++) {
-    const reference = await referencePage();
-    const game = await wave(address, 1);
-    const ratio = game.shares.renderer / reference.shares.renderer;
+    const reference = await startReference();
+    const game = await startWave(address, 1);
+    const pids = [reference.browser.process().pid, game.chromium.browser.process().pid];
+    const before = pids.map(chromiumTicks);
+    const start = Date.now();
+    await drive(game.page);
+    const elapsed = (Date.now() - start) / 1000;
+    const [referenceShares, gameShares] = pids.map((pid, i) => shares(before[i], chromiumTicks(pid), elapsed));
+    const result = await finishWave(game);
+    await reference.close();
+    const ratio = gameShares.renderer / referenceShares.renderer;
     ratios.push(ratio);
     console.log(`round ${round} (load average ${loadAverage()})`);
-    console.log(`  reference page: ${sharesText(reference.shares)}`);
-    console.log(`  game ${waveText(1, game)}`);
-    console.log(`      processor: ${sharesText(game.shares)}; renderer ${ratio.toFixed(2)}x the reference's`);
+    console.log(`  reference page: ${sharesText(referenceShares)}`);
+    console.log(`  game ${waveText(1, elapsed, result)}`);
+    console.log(`      processor: ${sharesText(gameShares)}; renderer ${ratio.toFixed(2)}x the reference's`);
   }
   console.log(`renderer over the reference page's, median of ${rounds}: ${median(ratios).toFixed(2)}x`);
   for (const throttle of [15, 20]) {
     for (let run = 1; run <= rounds; run++) {
-      const slowed = await wave(address, throttle);
-      console.log(`${waveText(throttle, slowed)} (load average ${loadAverage()})`);
+      const game = await startWave(address, throttle);
+      const start = Date.now();
+      await drive(game.page);
+      const elapsed = (Date.now() - start) / 1000;
+      const result = await finishWave(game);
+      console.log(`${waveText(throttle, elapsed, result)} (load average ${loadAverage()})`);
     }
   }
 }
