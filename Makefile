@@ -14,8 +14,7 @@ SAN_BUILD    ?= build-sanitize
 DEBIAN_OUT   ?= build-debian
 DEBIAN_REPRO ?= build-debian-repro
 WEB_BUILD    ?= build-web
-# The desktop build the browser build takes its data from; make test passes
-# its own.
+# The desktop build the browser build takes its data from.
 WEB_TOOLS ?= $(WEB_BUILD)/tools
 WEB_PORT  ?= 8000
 # ON builds the browser tests' own programs beside the site.
@@ -81,12 +80,14 @@ test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -L e2e --repeat until-pass:3
 	cd $(BUILD) && ctest --output-on-failure -L package --repeat until-pass:2
 
-# The browser build from the test build's data, with its test programs, then
-# the browser suite in Chromium (node and puppeteer-core from npm, pinned by
+# The browser build exactly as a newcomer's `make web` makes it (its own
+# desktop tools tree, not the test build's, so a step that only works in a
+# tree already built is caught), with its test programs, then the browser
+# suite in Chromium (node and puppeteer-core from npm, pinned by
 # tests/web/package-lock.json). It measures pace on a shared machine, so it
 # gets a second run when the first fails.
 test-web: build
-	$(MAKE) web WEB_TOOLS=$(BUILD) WEB_TESTS=ON
+	$(MAKE) web WEB_TESTS=ON
 	cd tests/web && npm ci --no-audit --no-fund
 	cd $(BUILD) && ctest --output-on-failure -L web --repeat until-pass:2
 
@@ -160,6 +161,7 @@ web: setup-web
 	      -DVORTHANE_WEB_DEPS=$(abspath $(WEB_BUILD)/deps) \
 	      -DVORTHANE_WEB_DATA=$(abspath $(WEB_TOOLS))/web-data \
 	      -DVORTHANE_WEB_ICON=$(abspath $(WEB_TOOLS))/icons/64x64/apps/vorthane.png \
+	      -DVORTHANE_WEB_ICONS=$(abspath $(WEB_TOOLS))/web-icons \
 	      -DVORTHANE_SITE_DIR=$(abspath $(WEB_BUILD))/site
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD)/game -j$(JOBS)
 	@echo "The site is in $(WEB_BUILD)/site; make serve-web serves it."

@@ -4,6 +4,7 @@
 #include "assets/GameFiles.h"
 #include "assets/Mp3Frames.h"
 #include "assets/MusicCheck.h"
+#include "platform/FlacCheck.h"
 
 #include <atomic>
 #include <cstdio>
@@ -85,6 +86,11 @@ MusicFile examineMusic(const char* name)
         file.refusal = "it is a WAV file the mixer cannot read safely";
     } else if (file.kind == Mp3Kind::notMp3 && !flacFileIsPlayable(file.fd)) {
         file.refusal = "it is a FLAC file that is not 16-bit stereo, which the mixer cannot play";
+    } else if (file.kind == Mp3Kind::notMp3) {
+        const std::string damage = flacDamage(file.fd);
+        if (!damage.empty()) {
+            file.refusal = "it is a damaged FLAC file: " + damage;
+        }
     }
     return file;
 }

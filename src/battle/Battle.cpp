@@ -20,6 +20,11 @@ int plateHeight;
 namespace {
 
 constexpr int placementMargin = enemyPlacementMargin;
+// Draws a placement may take before the far edge is used instead; a ring of
+// clearance around the spawn never covers so much of the battlefield that
+// this many draws all fall inside it but by a chance far below one in a
+// million.
+constexpr int placementDraws = 64;
 
 } // namespace
 
@@ -48,18 +53,33 @@ void Battle::startWave()
 
     // The frame walks slots 0 to enemyCount - 1.
     assert(enemyCount >= 0 && enemyCount <= enemySlots);
+    waveFrame = 0;
+    lossCarry = 0;
     const KindValues& playerValues = valuesOf(player->kind);
-    player->spawn(rectAt(screen->w / 2, screen->h / 2, 0, 0), playerValues.health,
-                  playerValues.headings);
+    const SDL_Rect spawn = rectAt(screen->w / 2, screen->h / 2, 0, 0);
+    player->spawn(spawn, playerValues.health, playerValues.headings);
     player->bullets->enableSound();
 
     for (int i = 0; i < enemyCount; ++i) {
         // Two statements: x must take the first random number.
-        const int x = std::rand() % (battlefield->w - placementMargin);
-        const int y = std::rand() % (battlefield->h - placementMargin);
+        int x = std::rand() % (battlefield->w - placementMargin);
+        int y = std::rand() % (battlefield->h - placementMargin);
+        for (int draws = 1; tooNearSpawn(x, y, spawn); ++draws) {
+            if (draws == placementDraws) {
+                x = battlefield->w - placementMargin - 1;
+                break;
+            }
+            x = std::rand() % (battlefield->w - placementMargin);
+            y = std::rand() % (battlefield->h - placementMargin);
+        }
         enemies[i]->place(rectAt(x, y, 0, 0), valuesOf(enemies[i]->kind).headings);
     }
     preparePanel();
+}
+
+bool Battle::tooNearSpawn(int x, int y, const SDL_Rect& spawn) const
+{
+    return rules.spawnClearance > 0 && distance(rectAt(x, y, 0, 0), spawn) < rules.spawnClearance;
 }
 
 std::int32_t Battle::enemiesLeft() const

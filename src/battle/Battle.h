@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/BattleRules.h"
 #include "battlefield/Layout.h"
 #include "battlefield/Viewport.h"
 #include "text/Font.h"
@@ -26,8 +27,8 @@ extern int plateHeight;
 // end; teardown is the program's single clean-up point.
 //
 // One class over several files, one job each: Battle.cpp (construction,
-// waves, queries, teardown), BattleFrame.cpp (the step and its passes),
-// BattleKeys.cpp (the keys, read from battle/KeyTable.h, the road rule, the
+// waves, queries, teardown), BattleFrame.cpp (the step, the road rule and
+// the passes), BattleKeys.cpp (the keys, read from input/KeyTable.h, the
 // screenshot and the pause), BattlePanel.cpp (the status panel) and
 // BattlePriming.cpp (the blits made ahead of the first frame).
 class Battle {
@@ -44,13 +45,14 @@ public:
 
     // Sets up a wave of enemyCount enemies: repaints the battlefield, spawns
     // the player at the middle of the screen, places the enemies at random
-    // (x drawn before y) and prepares the panel from the plate on the screen.
+    // (x drawn before y; drawn again while nearer the spawn than the rules'
+    // clearance) and prepares the panel from the plate on the screen.
     void startWave();
 
     // One frame. Returns 0 when the player quit (Escape or closing the
     // window), before anything moved; 1 otherwise. Sets `over` when the wave
     // has ended in any way. Its one event is read through pollPlayerEvent
-    // (battle/PlayerInput.h): a pad's buttons come as their keys, and the
+    // (input/PlayerInput.h): a pad's buttons come as their keys, and the
     // full screen and volume keys are answered there and never reach it.
     std::int32_t step();
 
@@ -72,6 +74,10 @@ public:
     void preparePanel();
     void drawPanel();
 
+    // The damage the player's tank takes for a hit of `damage` under the
+    // rules: all of it on the game's own.
+    std::int32_t playerLoss(std::int32_t damage);
+
     Viewport view;
     std::unique_ptr<Vehicle> player;
     std::array<std::unique_ptr<Enemy>, enemySlots> enemies;
@@ -81,6 +87,12 @@ public:
     std::int32_t turn = 0;
     bool fire = false;
     std::int32_t score = 0;
+    // The game's own unless the player chose Recruit; set before a wave starts.
+    BattleRules rules = rulesOf(Difficulty::standard);
+    // Frames of the current wave so far: the rules' grace counts them.
+    std::int32_t waveFrame = 0;
+    // Hundredths of damage the rules let off that the next hit adds to.
+    std::int32_t lossCarry = 0;
     SDL_Surface* screen;
     SDL_Surface* battlefield = nullptr;
     SDL_Surface* panelBackground = nullptr;
@@ -99,6 +111,8 @@ private:
     static bool lostKeyboard(const SDL_ActiveEvent& change);
     void pause();
     std::uint32_t pointsForHit(const Enemy& enemy) const;
+    // Whether a placement's corner lies nearer the spawn than the rules allow.
+    bool tooNearSpawn(int x, int y, const SDL_Rect& spawn) const;
     SDL_Rect panelArea() const;
     SDL_Rect healthBar() const;
 };

@@ -1,9 +1,11 @@
-// The Battle's frame: one event, then the passes in the order the frame
-// keeps (erase, update, hits, draw), and the end test.
+// The Battle's frame: one event, the road rule on the throttle it leaves,
+// then the passes in the order the frame keeps (erase, update, hits, draw),
+// and the end test.
 
 #include "battle/Battle.h"
 
-#include "battle/PlayerInput.h"
+#include "battlefield/Layout.h"
+#include "input/PlayerInput.h"
 
 #include <SDL.h>
 
@@ -11,6 +13,11 @@ namespace {
 
 constexpr int contactDamageToPlayer = 3;
 constexpr int contactDamageToEnemy = 5;
+
+// The throttle rises by one while the tank's x lies from the road's left edge
+// to this many pixels right of it: the tank's corner, not its middle, counts.
+constexpr int roadFirstX = battlefieldLayout::roadX;
+constexpr int roadLastX = roadFirstX + 72;
 
 } // namespace
 
@@ -42,6 +49,17 @@ std::int32_t Battle::step()
     return 1;
 }
 
+void Battle::applyRoadRule()
+{
+    const auto x = static_cast<Uint16>(player->rectangle().x);
+    const bool onRoad = x >= roadFirstX && x <= roadLastX;
+    if (throttle > 0) {
+        throttle = onRoad ? forwardThrottle + 1 : forwardThrottle;
+    } else if (throttle < 0) {
+        throttle = onRoad ? reverseThrottle - 1 : reverseThrottle;
+    }
+}
+
 void Battle::erase()
 {
     const SDL_Rect& corner = viewArea;
@@ -57,10 +75,12 @@ void Battle::update()
 {
     player->control(turn, throttle, fire);
     player->bullets->fly();
+    const bool enemiesMayFire = waveFrame >= rules.graceFrames;
     for (int i = 0; i < enemyCount; ++i) {
-        enemies[i]->think(player->rectangle());
+        enemies[i]->think(player->rectangle(), enemiesMayFire);
         enemies[i]->bullets->fly();
     }
+    ++waveFrame;
     const SDL_Rect at = player->rectangle();
     view.follow(at.x, at.y);
 }
@@ -74,6 +94,15 @@ std::uint32_t Battle::pointsForHit(const Enemy& enemy) const
         seconds = 1;
     }
     return (100u / seconds) * static_cast<std::uint32_t>(enemy.getScoreFactor()) * 100u;
+}
+
+std::int32_t Battle::playerLoss(std::int32_t damage)
+{
+    // The hundredths left over are carried to the next hit, so a share of a
+    // jeep's single point is still taken now and then.
+    const std::int32_t hundredths = damage * rules.playerLossPercent + lossCarry;
+    lossCarry = hundredths % 100;
+    return hundredths / 100;
 }
 
 void Battle::resolveHits()
@@ -93,11 +122,11 @@ void Battle::resolveHits()
                 static_cast<std::int32_t>(static_cast<std::uint32_t>(score) + pointsForHit(enemy));
         }
         if (enemy.bullets->hits(tank.rectangle()) > 0) {
-            tank.takeDamage(valuesOf(enemy.kind).damage);
+            tank.takeDamage(playerLoss(valuesOf(enemy.kind).damage));
             tank.explode();
         }
         if (tank.touches(enemy.rectangle())) {
-            tank.takeDamage(contactDamageToPlayer);
+            tank.takeDamage(playerLoss(contactDamageToPlayer));
             tank.explode();
             enemy.takeDamage(contactDamageToEnemy);
             enemy.explode();

@@ -1,19 +1,11 @@
-// The Battle's keys: what a press and a release change, the road rule that
-// reads the throttle they set, the screenshot and the pause.
+// The Battle's keys: what a press and a release change, the screenshot and
+// the pause.
 
 #include "battle/Battle.h"
 
-#include "battle/KeyTable.h"
-#include "battle/KeyWait.h"
-#include "platform/Host.h"
-
-namespace {
-
-// The throttle rises by one while the tank's x lies in this range.
-constexpr int roadFirstX = 800;
-constexpr int roadLastX = 872;
-
-} // namespace
+#include "input/KeyTable.h"
+#include "input/KeyWait.h"
+#include "platform/Screenshot.h"
 
 bool Battle::pressKey(SDLKey key)
 {
@@ -89,17 +81,6 @@ void Battle::releaseKey(SDLKey key)
     case KeyAction::pause:
     case KeyAction::none:
         break;
-    }
-}
-
-void Battle::applyRoadRule()
-{
-    const auto x = static_cast<Uint16>(player->rectangle().x);
-    const bool onRoad = x >= roadFirstX && x <= roadLastX;
-    if (throttle > 0) {
-        throttle = onRoad ? forwardThrottle + 1 : forwardThrottle;
-    } else if (throttle < 0) {
-        throttle = onRoad ? reverseThrottle - 1 : reverseThrottle;
     }
 }
 

@@ -4,7 +4,7 @@
 #include "battle/Battle.h"
 
 #include "assets/Images.h"
-#include "battle/ScreenGeometry.h"
+#include "assets/ScreenGeometry.h"
 
 #include <cstdio>
 

@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include "shell/HallOfFameScreen.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -9,11 +11,13 @@ constexpr const char* scaleOption = "--scale";
 
 // %d: largestScale.
 const char* const helpText =
-    "Usage: vorthane [--fullscreen] [--scale N]\n"
+    "Usage: vorthane [--fullscreen] [--scale N] [--recruit]\n"
     "A top-down tank battle in five waves.\n"
     "\n"
     "  --fullscreen  start in full screen (F11 or Alt+Enter toggles it)\n"
     "  --scale N     open the window N times 800x600 (1 to %d), with sharp pixels\n"
+    "  --recruit     a gentler battle for a new player, with a table of its own\n"
+    "  --scores      show the hall of fame (~/.local/share/vorthane/scores) and exit\n"
     "  --help        show this help and exit\n"
     "  --version     show the version and exit\n"
     "\n"
@@ -63,6 +67,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     CommandLine options;
     bool help = false;
     bool version = false;
+    bool scores = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         const std::size_t scaleLength = std::strlen(scaleOption);
@@ -82,6 +87,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
                 return usageError("--scale takes " + scaleRange() + ", not '" +
                                   std::string(argument + scaleLength + 1) + "'");
             }
+        } else if (std::strcmp(argument, "--recruit") == 0) {
+            options.recruit = true;
+        } else if (std::strcmp(argument, "--scores") == 0) {
+            scores = true;
         } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
             help = true;
         } else if (std::strcmp(argument, "--version") == 0) {
@@ -94,6 +103,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
         options.action = CommandLine::Action::help;
     } else if (version) {
         options.action = CommandLine::Action::version;
+    } else if (scores) {
+        options.action = CommandLine::Action::scores;
     }
     return options;
 }
@@ -107,6 +118,8 @@ int answerCommandLine(const CommandLine& options)
     case CommandLine::Action::version:
         std::printf("vorthane %s\n", VORTHANE_VERSION);
         return 0;
+    case CommandLine::Action::scores:
+        return printScores();
     case CommandLine::Action::usageError:
         std::fprintf(stderr, "%s\n", options.error.c_str());
         return 2;

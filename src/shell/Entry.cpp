@@ -5,11 +5,12 @@
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
-#include "battle/KeyWait.h"
-#include "battle/PlayerInput.h"
+#include "input/KeyWait.h"
+#include "input/PlayerInput.h"
 #include "platform/FramePacer.h"
 #include "platform/Host.h"
 #include "shell/CommandLine.h"
+#include "shell/HallOfFameScreen.h"
 #include "shell/RankTitle.h"
 #include "text/Font.h"
 
@@ -28,6 +29,10 @@ constexpr int firstWave = 10;
 constexpr int waveGrowth = 5;
 constexpr int lastWave = 29;
 constexpr Uint32 outcomeMilliseconds = 3000;
+
+// The wave the last battle ended in, kept as it is played: a quit overwrites
+// enemyCount.
+int lastWaveNumber = 1;
 
 void drawCentred(SDL_Surface* screen, const Font& font, int y, const char* text)
 {
@@ -51,10 +56,9 @@ void holdFor(Uint32 milliseconds)
 {
     const Uint32 start = SDL_GetTicks();
     while (SDL_GetTicks() - start < milliseconds) {
-        endIfSignalled();
         serviceMusic();
         // Often enough for the music's restart, seldom enough to cost nothing.
-        SDL_Delay(30);
+        delayFor(30);
     }
 }
 
@@ -75,26 +79,19 @@ SDL_Surface* startUp(const CommandLine& options)
     WindowRequest window;
     window.pictureWidth = screenWidth;
     window.pictureHeight = screenHeight;
+    window.depth = screenDepth;
     window.fullscreen = options.fullscreen;
     window.scale = options.scale;
-    prepareHost(window);
-    // Video first and on its own, so the display check sees the driver SDL
-    // chose whatever the audio does; the audio then starts by itself, and
-    // when it cannot, openAudio says so and the game plays in silence.
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    const OpenedScreen opened = openScreen(window);
+    if (opened.failure == OpenedScreen::videoStart) {
         std::printf("Unable to init SDL: %s\n", SDL_GetError());
         endProgram(1);
     }
-    hostStarted();
-    SDL_InitSubSystem(SDL_INIT_AUDIO);
-
-    SDL_Surface* screen =
-        SDL_SetVideoMode(screenWidth, screenHeight, screenDepth, SDL_HWSURFACE | SDL_DOUBLEBUF);
-    if (screen == nullptr) {
+    if (opened.failure == OpenedScreen::videoMode) {
         std::printf("Unable to set %dx%d video: %s\n", screenWidth, screenHeight, SDL_GetError());
         endProgram(1);
     }
-    hostWindowOpened();
+    SDL_Surface* screen = opened.screen;
     if (openAudio() != 0) {
         startMusic();
     }
@@ -134,14 +131,12 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
     pacer.restart();
 
     for (;;) {
+        lastWaveNumber = (enemyCount - firstWave) / waveGrowth + 1;
         while (!battle.isOver() && battle.enemiesLeft() != 0) {
             if (beforeStep) {
                 beforeStep(battle);
             }
             if (battle.step() == 0) {
-                // A compositor that went away sends the quit event of a
-                // closed window; no closing screen can be shown then.
-                endIfDisplayLost();
                 // 31 tells the wave loop below to stop as well.
                 enemyCount = 31;
                 return true;
@@ -149,7 +144,6 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
             SDL_Flip(screen);
             pacer.wait();
             serviceMusic();
-            endIfSignalled();
         }
         if (battle.playerHealth() <= 0 || enemyCount > lastWave) {
             return false;
@@ -165,7 +159,18 @@ bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePace
     }
 }
 
-void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, bool quitRequested)
+int waveReached(const Battle& battle, bool quitRequested)
+{
+    // The last wave is the first whose count passes lastWave.
+    const int lastNumber = (lastWave + 1 - firstWave) / waveGrowth + 1;
+    if (!quitRequested && lastWaveNumber == lastNumber && battle.enemiesLeft() == 0) {
+        return HallEntry::victoryWave;
+    }
+    return lastWaveNumber;
+}
+
+void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, bool quitRequested,
+                 Difficulty difficulty)
 {
     setPadMeaning(PadMeaning::screens);
     Mix_FadeOutMusic(1000);
@@ -181,15 +186,21 @@ void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, boo
     }
 
     fillScreen(screen, 0);
-    char line[64];
-    std::snprintf(line, sizeof line, "Your Score:  %d", static_cast<int>(battle.getScore()));
-    drawCentred(screen, titleFont, 100, line);
+    char scoreLine[64];
+    std::snprintf(scoreLine, sizeof scoreLine, "Your Score:  %d",
+                  static_cast<int>(battle.getScore()));
+    drawCentred(screen, titleFont, 100, scoreLine);
     const char* rank = rankTitle(static_cast<std::uint32_t>(battle.getScore()));
-    std::snprintf(line, sizeof line, "Your Rank:  %s", rank);
-    drawCentred(screen, titleFont, 200, line);
+    char rankLine[64];
+    std::snprintf(rankLine, sizeof rankLine, "Your Rank:  %s", rank);
+    drawCentred(screen, titleFont, 200, rankLine);
+    // Said only for the gentler battle: the design's screen stays as it is.
+    if (difficulty == Difficulty::recruit) {
+        drawCentred(screen, titleFont, 300, "Recruit");
+    }
     drawCentred(screen, titleFont, 550, "Press Any Key To Quit");
     SDL_Flip(screen);
-    announceResult(battle.getScore(), rank);
+    announceResult(battle.getScore(), rank, ClosingLines{scoreLine, rankLine});
 
     SDL_Event event{};
     firstPoll(event);
@@ -209,10 +220,23 @@ int runGame(const CommandLine& options)
 
     const SDL_Rect viewArea = rectAt(0, 0, screenWidth, screenHeight - panelStrip);
     Battle battle(screen, viewArea);
+    const Difficulty difficulty = options.recruit ? Difficulty::recruit : Difficulty::standard;
+    battle.rules = rulesOf(difficulty);
     FramePacer pacer;
     const bool quitRequested = runWaves(screen, plate.get(), battle, pacer);
 
-    showClosing(screen, *titleFont, battle, quitRequested);
+    // Kept before the closing screen, so closing the window there (which
+    // ends the program at once) still keeps the battle.
+    HallOfFame table;
+    const int place =
+        keepBattle(battleEntry(difficulty, battle.getScore(), waveReached(battle, quitRequested),
+                               std::time(nullptr)),
+                   table);
+    announceHallOfFame(table.fields(difficulty), place, options.recruit);
+    showClosing(screen, *titleFont, battle, quitRequested, difficulty);
+    if (place >= 0 && hallOfFameOnScreen()) {
+        showHallOfFame(screen, *titleFont, table, difficulty, place);
+    }
     battle.teardown();
     return 0;
 }

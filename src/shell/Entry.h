@@ -1,6 +1,7 @@
 #pragma once
 
-#include "battle/ScreenGeometry.h"
+#include "assets/ScreenGeometry.h"
+#include "shell/HallOfFame.h"
 
 #include <SDL.h>
 
@@ -16,7 +17,7 @@ extern int screenWidth;
 extern int screenHeight;
 extern int screenDepth;
 
-// The battlefield is shown above this strip (battle/ScreenGeometry.h).
+// The battlefield is shown above this strip (assets/ScreenGeometry.h).
 using screenGeometry::panelStrip;
 
 // Starts video (and audio when it can), opens the window (scaled to the
@@ -39,9 +40,17 @@ std::unique_ptr<Font> showTitle(SDL_Surface* screen);
 bool runWaves(SDL_Surface* screen, SDL_Surface* plate, Battle& battle, FramePacer& pacer,
               const std::function<void(Battle&)>& beforeStep = {});
 
-// The victory or defeat picture for three seconds (not after a quit), then
-// the score, the rank and a key wait.
-void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, bool quitRequested);
+// The wave the battle ended in (1 to 5), or HallEntry::victoryWave once the
+// fifth is cleared, as the hall of fame keeps it; read after runWaves.
+int waveReached(const Battle& battle, bool quitRequested);
 
-// The whole run from start-up to the closing key; returns the exit status.
+// The victory or defeat picture for three seconds (not after a quit), then
+// the score, the rank (and "Recruit" under them for the gentler battle) and a
+// key wait.
+void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, bool quitRequested,
+                 Difficulty difficulty = Difficulty::standard);
+
+// The whole run from start-up to the closing key (and the Hall of Fame
+// screen after it, for a battle that entered the table); returns the exit
+// status.
 int runGame(const CommandLine& options);

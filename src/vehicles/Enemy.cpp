@@ -41,7 +41,7 @@ void Enemy::place(const SDL_Rect& position, std::int32_t headings)
     bullets->arm(kind, values.bulletLifespan);
 }
 
-void Enemy::think(const SDL_Rect& player)
+void Enemy::think(const SDL_Rect& player, bool mayFire)
 {
     rect.x = static_cast<Sint16>(x);
     rect.y = static_cast<Sint16>(y);
@@ -59,7 +59,7 @@ void Enemy::think(const SDL_Rect& player)
     turnStep = std::rand() % 3 - 1;
     const int stepLength = std::rand() % speedRange;
     const int fireRoll = std::rand() % (fireInterval * 10);
-    const bool wantsToFire = fireRoll <= fireRollHit && playerInSight;
+    const bool wantsToFire = fireRoll <= fireRollHit && playerInSight && mayFire;
 
     if (turnCountdown > 0) {
         turnCountdown -= 1;

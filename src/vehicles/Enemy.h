@@ -19,8 +19,9 @@ public:
 
     // One frame of behaviour against the player's rectangle (x and y read).
     // Always draws three random numbers while alive, in a fixed order, so a
-    // seed replays the same battle.
-    void think(const SDL_Rect& player);
+    // seed replays the same battle. Without `mayFire` (a grace at a wave's
+    // start) the enemy does everything but fire, drawing the same numbers.
+    void think(const SDL_Rect& player, bool mayFire = true);
 
     bool isAlive() const { return health > 0; }
     std::int32_t getDamage() const { return damage; }

@@ -9,7 +9,7 @@
 
 #include "ArtFiles.h"
 #include "assets/GameFiles.h"
-#include "battle/ScreenGeometry.h"
+#include "assets/ScreenGeometry.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The health bar's slot on the generated steel plate against the rectangle
-// the game fills (battle/ScreenGeometry.h, which the panel draws by): the
+// the game fills (assets/ScreenGeometry.h, which the panel draws by): the
 // bar must lie on the slot's dark floor, framed by it on every side, so a
 // bar moved in the game without its slot on the plate (or the other way
 // round) shows up here rather than as a bar half on bare metal.
@@ -11,7 +11,7 @@
 
 #include "ArtFiles.h"
 #include "assets/GameFiles.h"
-#include "battle/ScreenGeometry.h"
+#include "assets/ScreenGeometry.h"
 #include "support/TestSupport.h"
 
 namespace {

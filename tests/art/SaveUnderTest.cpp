@@ -7,44 +7,22 @@
 
 #include <gtest/gtest.h>
 
-#include "assets/SpriteSets.h"
-#include "battle/ScreenGeometry.h"
+#include "support/PatternedField.h"
 #include "support/TestSupport.h"
 #include "vehicles/Vehicle.h"
 
 namespace {
 
-class SaveUnder : public ::testing::Test {
-public:
-    static void SetUpTestSuite()
-    {
-        testing_support::startVideo();
-        testing_support::WorkingDir inside(testing_support::gameDir());
-        loadSpriteSets();
-    }
-
-    static void TearDownTestSuite() { freeSpriteSets(); }
-
+class SaveUnder : public testing_support::PatternedField {
 protected:
+    // The art tests build the art first, so here missing art is a fault,
+    // not a reason to skip.
     void SetUp() override
     {
-        battlefield = testing_support::makeSurface(1280, 640, 16);
-        testing_support::fillPattern(battlefield);
-        before = testing_support::copySurface(battlefield);
+        ASSERT_TRUE(artLoaded()) << "no generated art in " << testing_support::gameDir();
+        PatternedField::SetUp();
     }
-
-    void TearDown() override
-    {
-        SDL_FreeSurface(before);
-        SDL_FreeSurface(battlefield);
-    }
-
-    SDL_Surface* battlefield = nullptr;
-    SDL_Surface* before = nullptr;
 };
-
-constexpr SDL_Rect wholeField = {0, 0, screenGeometry::width,
-                                 screenGeometry::height - screenGeometry::panelStrip};
 
 TEST_F(SaveUnder, EveryExplosionFrameIsErasedByEveryKindOfVehicle)
 {
@@ -56,13 +34,8 @@ TEST_F(SaveUnder, EveryExplosionFrameIsErasedByEveryKindOfVehicle)
             wreck.x = 400.5f;
             wreck.y = 200.5f;
             wreck.health = 0;
-            wreck.saveBackground();
             wreck.explosionCountdown = count;
-            wreck.draw();
-            wreck.restoreBackground(wholeField);
-            EXPECT_TRUE(testing_support::samePixels(before, battlefield))
-                << "kind " << kind << " frame " << count;
-            testing_support::fillPattern(battlefield);
+            EXPECT_TRUE(erasesCleanly(wreck)) << "kind " << kind << " frame " << count;
         }
     }
 }

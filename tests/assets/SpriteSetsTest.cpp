@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -87,18 +88,39 @@ int countLoaded(SDL_Surface* const* frames, int count)
     return loaded;
 }
 
+// What the report below calls each set, in spriteSets' order.
+constexpr const char* reportNames[] = {"player", "tank", "jeep", "gun", "explosion"};
+static_assert(std::size(reportNames) == spriteSets.size(), "a frame set without a report name");
+
+// "player 16, tank 8, ..., " with each set's count of loaded frames.
+template <typename Count> std::string framesReport(Count count)
+{
+    std::string report;
+    for (std::size_t s = 0; s < spriteSets.size(); ++s) {
+        report += std::string(reportNames[s]) + " " + std::to_string(count(spriteSets[s])) + ", ";
+    }
+    return report;
+}
+
 // Runs when the program ends: what had been loaded when the load gave up.
 void reportLoaded()
 {
-    std::fprintf(stderr,
-                 "loaded player %d, tank %d, jeep %d, gun %d, explosion %d, bullets %d %d %d\n",
-                 countLoaded(playerFrames, gameFiles::playerSet.count),
-                 countLoaded(tankFrames, gameFiles::tankSet.count),
-                 countLoaded(jeepFrames, gameFiles::jeepSet.count),
-                 countLoaded(jeepGunFrames, gameFiles::jeepGunSet.count),
-                 countLoaded(explosionFrames, gameFiles::explosionSet.count),
+    const std::string frames = framesReport(
+        [](const SpriteSet& set) { return countLoaded(set.frames, set.files->count); });
+    std::fprintf(stderr, "loaded %sbullets %d %d %d\n", frames.c_str(),
                  tankBulletImage != nullptr ? 1 : 0, jeepBulletImage != nullptr ? 1 : 0,
                  muzzleFlashImage != nullptr ? 1 : 0);
+}
+
+// The report of a load that got through every frame of every set, but for
+// the last `shortBy` frames of `shortSet`, then `bullets`.
+std::string everyFrameLoaded(const std::string& bullets,
+                             const gameFiles::FrameSet* shortSet = nullptr, int shortBy = 0)
+{
+    return framesReport([&](const SpriteSet& set) {
+               return set.files->count - (set.files == shortSet ? shortBy : 0);
+           }) +
+           bullets;
 }
 
 struct MissingCase {
@@ -152,22 +174,23 @@ const MissingCase missingCases[] = {
      {frameFile(gameFiles::playerSet, 8)},
      frameFile(gameFiles::playerSet, 8),
      "player 8, tank 8, jeep 8, gun 8, explosion 8, bullets 0 0 0"},
+    // The player's set is the longest, so its last frame is the last loaded.
     {"LastPlayerFrame",
-     {frameFile(gameFiles::playerSet, 15), gameFiles::tankBullet},
-     frameFile(gameFiles::playerSet, 15),
-     "player 15, tank 8, jeep 8, gun 8, explosion 8, bullets 0 0 0"},
+     {frameFile(gameFiles::playerSet, gameFiles::playerSet.count - 1), gameFiles::tankBullet},
+     frameFile(gameFiles::playerSet, gameFiles::playerSet.count - 1),
+     everyFrameLoaded("bullets 0 0 0", &gameFiles::playerSet, 1)},
     {"TankBullet",
      {gameFiles::tankBullet},
      gameFiles::tankBullet,
-     "player 16, tank 8, jeep 8, gun 8, explosion 8, bullets 0 0 0"},
+     everyFrameLoaded("bullets 0 0 0")},
     {"JeepBulletBeforeMuzzleFlash",
      {gameFiles::muzzleFlash, gameFiles::jeepBullet},
      gameFiles::jeepBullet,
-     "player 16, tank 8, jeep 8, gun 8, explosion 8, bullets 1 0 0"},
+     everyFrameLoaded("bullets 1 0 0")},
     {"MuzzleFlash",
      {gameFiles::muzzleFlash},
      gameFiles::muzzleFlash,
-     "player 16, tank 8, jeep 8, gun 8, explosion 8, bullets 1 1 0"},
+     everyFrameLoaded("bullets 1 1 0")},
 };
 
 class SpriteSetsMissingFile : public testing::TestWithParam<MissingCase> {
@@ -272,7 +295,9 @@ TEST_F(SpriteSetsLoaded, FreeEmptiesEverySlotButTheFlash)
     }
     // The flash stays usable for the rest of the run.
     ASSERT_NE(flash, nullptr);
-    EXPECT_EQ(testing_support::pixelAt(flash, 2, 1), bodyColour(50));
+    // The flash is the last file loaded.
+    EXPECT_EQ(testing_support::pixelAt(flash, 2, 1),
+              bodyColour(static_cast<int>(spriteFilesInOrder().size()) - 1));
     // A second release finds only empty slots (the fixture's tear-down is a third).
     freeSpriteSets();
     EXPECT_EQ(muzzleFlashImage, flash);

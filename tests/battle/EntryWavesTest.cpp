@@ -4,6 +4,7 @@
 
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
+#include "assets/ScreenGeometry.h"
 #include "battle/BattleFixture.h"
 #include "battle/FlipHook.h"
 
@@ -66,8 +67,10 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        data_files::writeSolidPicture(scratch, gameFiles::win, 800, 600, 0xC8, 0x28, 0x28);
-        data_files::writeSolidPicture(scratch, gameFiles::lose, 800, 600, 0x28, 0x28, 0xC8);
+        using screenGeometry::height;
+        using screenGeometry::width;
+        data_files::writeSolidPicture(scratch, gameFiles::win, width, height, 0xC8, 0x28, 0x28);
+        data_files::writeSolidPicture(scratch, gameFiles::lose, width, height, 0x28, 0x28, 0xC8);
     }
 
     void TearDown() override
@@ -115,14 +118,23 @@ protected:
         EXPECT_FLOAT_EQ(battle->player->y, 300.0f);
         EXPECT_EQ(battle->player->heading, 0);
         EXPECT_LE(SDL_GetTicks() / 1000 - waveStartSeconds, 1u);
-        // The plate was drawn again after the flash and before the wave set-up.
-        EXPECT_TRUE(sameColoursIn(shown, rectAt(0, 540, 800, 3), plate.get(), 0, 0));
-        EXPECT_TRUE(sameColoursIn(shown, rectAt(0, 540, 170, 60), plate.get(), 0, 0));
-        const SurfacePtr kept = inFormatOf(plate.get(), battle->panelBackground);
+        // The plate was drawn again after the flash and before the wave set-up:
+        // its rows above the panel, and all of it left of the health bar.
+        using namespace screenGeometry;
+        const int plateTop = shown->h - plate->h;
         EXPECT_TRUE(
-            sameColoursIn(kept.get(), rectAt(600, 3, 200, 57), battle->panelBackground, 0, 0))
+            sameColoursIn(shown, rectAt(0, plateTop, shown->w, panelTopInset), plate.get(), 0, 0));
+        EXPECT_TRUE(
+            sameColoursIn(shown, rectAt(0, plateTop, healthBarX, plate->h), plate.get(), 0, 0));
+        const SurfacePtr kept = inFormatOf(plate.get(), battle->panelBackground);
+        EXPECT_TRUE(sameColoursIn(
+            kept.get(), rectAt(panelX, panelTopInset, panelWidth, plate->h - panelTopInset),
+            battle->panelBackground, 0, 0))
             << "the panel copied something other than the plate";
-        EXPECT_EQ(testing_support::pixelAt(shown, 369, 577), (Rgb{50, 0, 255}));
+        // The bar is full: blue to its last column.
+        const int barRow = shown->h - healthBarRise(plate->h) + healthBarHeight(plate->h) / 2;
+        EXPECT_EQ(testing_support::pixelAt(shown, healthBarX + healthBarWidth - 1, barRow),
+                  (Rgb{50, 0, 255}));
     }
 
     // The closing screens after a battle that was not quit: the outcome
@@ -319,5 +331,82 @@ INSTANTIATE_TEST_SUITE_P(Closing, ClosingTest,
                              return "score" + std::to_string(info.param.score) + "Key" +
                                     std::to_string(static_cast<int>(info.param.firstKey));
                          });
+
+// The wave the hall of fame keeps for each way a battle ends: victory only
+// once the fifth wave is cleared.
+struct WaveReachedCase {
+    const char* name;
+    int lastCount; // enemies in the wave the battle ends in
+    enum class End { cleared, destroyed, quit } end;
+    int wave;
+};
+
+void PrintTo(const WaveReachedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class WaveReachedTest : public EntryTest, public ::testing::WithParamInterface<WaveReachedCase> {};
+
+TEST_P(WaveReachedTest, AsTheHallOfFameKeepsIt)
+{
+    const WaveReachedCase& c = GetParam();
+    using End = WaveReachedCase::End;
+    watch([this, &c](int frame) {
+        if (frame != 2) {
+            return;
+        }
+        if (enemyCount < c.lastCount || c.end == End::cleared) {
+            destroyAllEnemies();
+        } else if (c.end == End::destroyed) {
+            battle->player->health = 1;
+            moveVehicle(*battle->enemies[1], 410.0f, 310.0f);
+        } else {
+            pushKey(SDLK_ESCAPE, true);
+        }
+    });
+    const bool quit = run();
+    EXPECT_EQ(quit, c.end == End::quit);
+    EXPECT_EQ(waveReached(*battle, quit), c.wave);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WaveReachedTest,
+    ::testing::Values(WaveReachedCase{"allFiveCleared", 30, WaveReachedCase::End::cleared,
+                                      HallEntry::victoryWave},
+                      WaveReachedCase{"destroyedInTheFirst", 10, WaveReachedCase::End::destroyed,
+                                      1},
+                      WaveReachedCase{"destroyedInTheLast", 30, WaveReachedCase::End::destroyed, 5},
+                      WaveReachedCase{"quitInTheThird", 20, WaveReachedCase::End::quit, 3},
+                      WaveReachedCase{"quitInTheLast", 30, WaveReachedCase::End::quit, 5}),
+    [](const ::testing::TestParamInfo<WaveReachedCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// Recruit's closing screen says so under the rank; the design's own lines
+// are where they always are.
+TEST_F(EntryTest, RecruitClosingScreenSaysSoUnderTheRank)
+{
+    battle->score = 4200;
+    const Font titleFont(gameFiles::fontDirectory, 1.0f, 1.0f, 1.0f, 0.5f);
+    ASSERT_TRUE(titleFont.isComplete());
+    SurfacePtr expected(testing_support::copySurface(screen));
+    SDL_FillRect(expected.get(), nullptr, SDL_MapRGB(expected->format, 0, 0, 0));
+    const std::pair<std::string, int> lines[] = {{"Your Score:  4200", 100},
+                                                 {"Your Rank:  Second Lieutenant", 200},
+                                                 {"Recruit", 300},
+                                                 {"Press Any Key To Quit", 550}};
+    for (const auto& [text, y] : lines) {
+        titleFont.drawText(expected.get(), 400 - titleFont.textWidth(text.c_str()) / 2, y,
+                           text.c_str());
+    }
+    SurfacePtr atFlip;
+    flip_hook::listen(
+        [&atFlip](SDL_Surface* shown) { atFlip.reset(testing_support::copySurface(shown)); });
+    pushKey(SDLK_a, true);
+    showClosing(screen, titleFont, *battle, true, Difficulty::recruit);
+    ASSERT_NE(atFlip, nullptr);
+    EXPECT_TRUE(sameColours(atFlip.get(), expected.get()));
+}
 
 } // namespace

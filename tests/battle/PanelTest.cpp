@@ -1,12 +1,12 @@
 // The status panel: the plate's copy, the score and the health bar, with a
-// 60-row plate (panel area (600, 543, 200, 60), bar (170, 570, 200, 15), score
-// at (650, 559)).
+// 60-row plate (panel area (600, 543, 200, 60), score at (650, 559), the bar
+// where assets/ScreenGeometry.h puts it).
 
 #include "battle/BattleFixture.h"
 
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
-#include "battle/ScreenGeometry.h"
+#include "assets/ScreenGeometry.h"
 #include "text/Font.h"
 
 #include <cstdio>
@@ -22,7 +22,7 @@ const Rgb red{255, 0, 0};
 const SDL_Rect panelOnScreen = rectAt(600, 543, 200, 57);
 
 // The health bar's first and last columns and rows on the screen, where
-// battle/ScreenGeometry.h puts it over a 60-row plate: x 170..369, y 570..584.
+// assets/ScreenGeometry.h puts it over a 60-row plate.
 constexpr int barLeft = screenGeometry::healthBarX;
 constexpr int barRight = barLeft + screenGeometry::healthBarWidth - 1;
 constexpr int barTop = 600 - screenGeometry::healthBarRise(60);

@@ -385,17 +385,34 @@ class Compositor:
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
+# A hall of fame full of battles beyond any score a game reaches.
+UNBEATABLE_SCORES = "# vorthane scores 1\n" + "".join(
+    "%s\t999999999\t6\t2024-01-01\tVeteran %d\n" % (difficulty, place)
+    for difficulty in ("standard", "recruit") for place in range(1, 11))
+
+
 class Game:
     """One run of the game in its own copy of the game folder: in an X
     window of the session's server, or on a Wayland `compositor`. `files`
     maps names in the game folder to files copied there before the start."""
 
     def __init__(self, session, remove=(), audio="dummy", faketime=None, env=None,
-                 name="game", stdout_closed=False, args=(), files=None, compositor=None):
+                 name="game", stdout_closed=False, args=(), files=None, compositor=None,
+                 scores=UNBEATABLE_SCORES):
         self.session = session
         self.compositor = compositor
         self.folder = os.path.join(session.scratch, name)
         self._copy_game(remove)
+        # The player's folder of this run alone, never the real home's. Its
+        # hall of fame is `scores` (None: none yet); by default ten battles no
+        # game can beat, so a scenario sees the design's ending unless it
+        # asks for the table.
+        self.data_home = os.path.join(session.scratch, name + "-data")
+        self.scores_path = os.path.join(self.data_home, "vorthane", "scores")
+        os.makedirs(os.path.dirname(self.scores_path))
+        if scores is not None:
+            with open(self.scores_path, "w") as table:
+                table.write(scores)
         for target, source in (files or {}).items():
             shutil.copyfile(source, os.path.join(self.folder, target))
         self.stdout_path = os.path.join(self.folder, "stdout.txt")
@@ -407,6 +424,7 @@ class Game:
             environment.update(compositor.environment())
         environment["SDL_AUDIODRIVER"] = audio
         environment.pop("SDL_VIDEODRIVER", None)
+        environment["XDG_DATA_HOME"] = self.data_home
         if audio == "disk":
             self.recording = os.path.join(self.folder, "sound.raw")
             environment["SDL_DISKAUDIOFILE"] = self.recording

@@ -14,6 +14,7 @@ import sys
 import threading
 import time
 
+import harness
 from game_files import game_files
 from harness import (SCREEN_H, SCREEN_W, VIEW_H, Failure, Picture, Session, check,
                      expected_rank, read_bmp, wait_until)
@@ -648,7 +649,9 @@ def mean_difference(a, b):
 def scenario_small_screen(session):
     """On a 640x480 screen the window is scaled down to fit it whole: the
     title, the panel under the battlefield and the closing prompt are all on
-    screen. A scaling the player set is theirs, whatever the screen."""
+    screen. A scaling the player set is theirs when its window fits the
+    screen and can be seen; any other is ignored with one line. --scale that
+    does not fit the screen is lowered to the largest that does."""
     small = Session(session.game_dir, session.probe.path, screen=(640, 480))
     try:
         probe = small.probe
@@ -697,16 +700,53 @@ def scenario_small_screen(session):
         expect_exit(game, 0)
         log("small screen: the health bar and the closing prompt showed in the bottom rows")
 
-        game = small.start(faketime=CALM_TIME, env={"SDL12COMPAT_WINDOW_SCALING": "1"})
-        game.wait_window()
-        geometry = wait_until(lambda: game.geometry()[2:] == (SCREEN_W, SCREEN_H) and
-                              game.geometry(), 5, what="an 800x600 window")
-        game.request_close()
-        expect_exit(game, 1)
-        log("small screen: with SDL12COMPAT_WINDOW_SCALING=1 the window is %s as asked"
-            % (geometry,))
+        # The player's scaling stands when its window can be seen whole;
+        # sdl12-compat made a 1x1 window of nan, inf and the tiny scalings,
+        # and one far off the screen of 1e9 and of 1 here.
+        not_a_number = "it is not a number"
+        too_small = "the window would be smaller than 100 pixels"
+        too_large = "the window would not fit the 640x480 screen"
+        cases = [("0.5", (400, 300), None), ("1", (640, 480), too_large),
+                 ("nan", (640, 480), not_a_number), ("inf", (640, 480), not_a_number),
+                 ("1e9", (640, 480), too_large), ("0.0001", (640, 480), too_small),
+                 ("1e-9", (640, 480), too_small)]
+        for value, size, fault in cases:
+            game = small.start(faketime=CALM_TIME, env={"SDL12COMPAT_WINDOW_SCALING": value})
+            game.wait_window()
+            geometry = wait_until(lambda: game.geometry()[2:] == size and game.geometry(), 5,
+                                  what="a %dx%d window for SDL12COMPAT_WINDOW_SCALING=%s"
+                                  % (size + (value,)))
+            x, y, w, h = geometry
+            check(x >= 0 and y >= 0 and x + w <= 640 and y + h <= 480,
+                  "SDL12COMPAT_WINDOW_SCALING=%s: the window %s is not all on the 640x480 screen"
+                  % (value, geometry))
+            game.request_close()
+            expect_exit(game, 1)
+            line = "" if fault is None else \
+                "SDL12COMPAT_WINDOW_SCALING=%s is ignored: %s\n" % (value, fault)
+            check(game.stderr() == line, "SDL12COMPAT_WINDOW_SCALING=%s: standard error %r, "
+                  "expected %r" % (value, game.stderr(), line))
+            log("small screen: SDL12COMPAT_WINDOW_SCALING=%s gives the window %s%s"
+                % (value, geometry, "" if fault is None else ", with the line %r" % line.strip()))
     finally:
         small.__exit__(None, None, None)
+
+    # On the usual 1024x768 screen --scale 2 would centre a 1600x1200
+    # window at (-288, -216), the panel out of sight: it opens at 1.
+    game = session.start(faketime=CALM_TIME, args=("--scale", "2"))
+    game.wait_window()
+    geometry = wait_until(lambda: game.geometry()[2:] == (SCREEN_W, SCREEN_H) and
+                          game.geometry(), 5, what="an 800x600 window for --scale 2")
+    x, y, w, h = geometry
+    check(x >= 0 and y >= 0 and x + w <= 1024 and y + h <= 768,
+          "--scale 2: the window %s is not all on the 1024x768 screen" % (geometry,))
+    game.request_close()
+    expect_exit(game, 1)
+    line = "--scale 2 does not fit the 1024x768 screen: the window opens at scale 1\n"
+    check(game.stderr() == line, "--scale 2: standard error %r, expected %r"
+          % (game.stderr(), line))
+    log("small screen: --scale 2 on 1024x768 gives the window %s, with the line %r"
+        % (geometry, line.strip()))
 
 
 def make_tune(folder, name, rate, channels, options=()):
@@ -1325,6 +1365,144 @@ def scenario_volume(session):
     read_closing(game, probe)
     game.key("Return")
     expect_exit(game, 0)
+
+
+# The Hall of Fame screen's rows: the title's lettering above them is left as
+# the title shows it, and the battle's own row is drawn in yellow.
+HALL_TITLE_BOTTOM = 200
+HALL_FIRST_ROW = 254
+HALL_ROW_STEP = 29
+HALL_ROW_HEIGHT = 24
+
+
+def player_name():
+    """The name the game keeps a battle under: the account's full name,
+    else its login."""
+    import pwd
+    account = pwd.getpwuid(os.getuid())
+    full = account.pw_gecos.split(",")[0].strip()
+    return (full or account.pw_name)[:20]
+
+
+def yellow_rows(capture):
+    """The rows of the table (0 to 9) that hold yellow lettering."""
+    found = []
+    for row in range(10):
+        top = HALL_FIRST_ROW + row * HALL_ROW_STEP
+        for y in range(top, top + HALL_ROW_HEIGHT, 2):
+            if any(r > 200 and g > 200 and b < 90
+                   for r, g, b in (capture.pixel(x, y) for x in range(10, 790, 2))):
+                found.append(row)
+                break
+    return found
+
+
+def scored_battle(session, probe, scores, args=()):
+    """A battle that hits something: turning on the spot with the gun held
+    for six seconds in the calm battle, then Escape. Returns the game on its
+    closing screen and the score. With the music on, the battle drifts from
+    run to run; a second battle is played should the first score nothing."""
+    for attempt in range(2):
+        game = session.start(faketime=CALM_TIME, scores=scores, args=args)
+        start_battle(game, probe)
+        game.key_down("Left")
+        game.key_down("space")
+        time.sleep(6)
+        game.key_up("Left")
+        game.key_up("space")
+        game.key("Escape")
+        score, _ = read_closing(game, probe)
+        if score > 0:
+            return game, score
+        game.key("Return")
+        expect_exit(game, 0)
+    raise Failure("two battles of turning and firing scored nothing")
+
+
+def scenario_hall_of_fame(session):
+    """A battle that enters the table: after the closing screen's key the
+    Hall of Fame screen, over the title's art, with the battle's row marked;
+    its key ends the game with status 0, and the file holds the battle in
+    its place. Closing the window on that screen ends with status 1."""
+    probe = session.probe
+    title = probe.title()
+    older = ("# vorthane scores 1\n"
+             "standard\t999999999\t6\t2023-05-01\tFirst Veteran\n"
+             "standard\t999999998\t5\t2023-05-02\tSecond Veteran\n"
+             "standard\t1\t1\t2023-05-03\tLast Place\n")
+    game, score = scored_battle(session, probe, older)
+    game.key("Return")
+
+    def hall_shown():
+        check(game.running(), "the game ended (status %s) after the closing screen of a "
+              "battle that entered the table; stderr: %s"
+              % (game.process.returncode, game.stderr()))
+        capture = game.capture()
+        return (capture.mismatches(title, 0, HALL_TITLE_BOTTOM, limit=0) == 0
+                and yellow_rows(capture) == [2])
+    wait_until(hall_shown, 5, step=0.05,
+               what="the Hall of Fame screen: the title's lettering, the battle's row (the "
+                    "third) in yellow")
+    capture = game.capture()
+    check(capture.mismatches(title, HALL_TITLE_BOTTOM, SCREEN_H, limit=1000) > 1000,
+          "below the lettering the screen is still the title picture")
+    time.sleep(0.5)
+    check(game.running(), "the Hall of Fame screen did not wait for a key")
+    game.key("Return")
+    expect_exit(game, 0, what="a key on the Hall of Fame screen")
+
+    expected = older.splitlines()[:3] + [
+        "standard\t%d\t1\t2024-01-01\t%s" % (score, player_name())] + older.splitlines()[3:]
+    with open(game.scores_path) as table:
+        kept = table.read().splitlines()
+    check(kept == expected, "the scores file holds %r, expected %r" % (kept, expected))
+    check(sorted(os.listdir(os.path.dirname(game.scores_path))) == ["scores"],
+          "the player's folder holds %s" % os.listdir(os.path.dirname(game.scores_path)))
+    check(game.stderr() == "", "unexpected standard error: %r" % game.stderr())
+    log("hall of fame: score %d entered third; the screen showed its row marked, the file "
+        "kept it there; a key ended with status 0" % score)
+
+    # The screen waits as the closing screen does: closing the window ends
+    # the program at once with status 1. A first battle enters an empty table.
+    game, score = scored_battle(session, probe, None)
+    game.key("Return")
+    wait_until(lambda: yellow_rows(game.capture()) == [0], 5, step=0.05,
+               what="the Hall of Fame screen with the first row marked")
+    game.request_close()
+    took = expect_exit(game, 1, timeout=EXIT_LIMIT + 2,
+                       what="closing the window on the Hall of Fame screen")
+    with open(game.scores_path) as table:
+        kept = table.read()
+    check("standard\t%d\t" % score in kept, "the first battle was not kept: %r" % kept)
+    log("hall of fame: closing the window on it ends with status 1 in %.2f s" % took)
+
+
+def scenario_hall_of_fame_not_entered(session):
+    """A battle that enters no table ends exactly as the design says: the
+    closing screen's key ends the game with status 0, no other screen, and
+    the file is left as it was; a battle of no score writes nothing at all."""
+    probe = session.probe
+    game, score = scored_battle(session, probe, harness.UNBEATABLE_SCORES)
+    game.key("Return")
+    took = expect_exit(game, 0, timeout=EXIT_LIMIT + 2,
+                       what="the closing screen's key after a battle beaten by the table")
+    with open(game.scores_path) as table:
+        check(table.read() == harness.UNBEATABLE_SCORES, "a full table of better battles "
+              "was changed by a battle of %d" % score)
+    check(game.stderr() == "", "unexpected standard error: %r" % game.stderr())
+    log("hall of fame: score %d below ten better battles: the closing key ended with status "
+        "0 in %.2f s, the file unchanged" % (score, took))
+
+    game = session.start(faketime=CALM_TIME, scores=None)
+    start_battle(game, probe)
+    game.key("Escape")
+    score, _ = read_closing(game, probe)
+    check(score == 0, "score %d after a battle without a shot" % score)
+    game.key("Return")
+    expect_exit(game, 0, timeout=EXIT_LIMIT + 2, what="the closing key after a battle of 0")
+    folder = os.path.dirname(game.scores_path)
+    check(os.listdir(folder) == [], "a battle of no score wrote %s" % os.listdir(folder))
+    log("hall of fame: a battle of 0 ends at the closing key and writes nothing")
 
 
 def main():

@@ -6,15 +6,16 @@ title.png is the title screen as it first appears. battle.png is the busiest
 moment of a fight in the first wave with the gun firing: of the frames
 captured on the way, the one in which the fewest pixels show bare
 battlefield (the most vehicles and bullets), a fire in view and points
-already scored counting most.
+already scored counting most. hall-of-fame.png is the Hall of Fame screen
+after a scoring battle, with nine earlier battles in the table.
 """
 
 import os
 import sys
 import time
 
-from harness import VIEW_H, Failure, Session
-from scenarios import DEFEAT_TIME, music_files, start_battle
+from harness import VIEW_H, Failure, Session, wait_until
+from scenarios import DEFEAT_TIME, music_files, scored_battle, start_battle, yellow_rows
 
 # The clock stands still at the defeat scenario's time and the music (whose
 # player draws from the game's rand() too) stays out, so the enemies are
@@ -42,6 +43,15 @@ def fire_pixels(picture):
         if rgb[i] > 220 and 60 < rgb[i + 1] < 200 and rgb[i + 2] < 90:
             count += 1
     return count
+
+
+# The nine earlier battles of the Hall of Fame picture.
+EARLIER_BATTLES = "# vorthane scores 1\n" + "".join(
+    "standard\t%d\t%d\t2026-12-%02d\t%s\n" % (score, wave, day, name)
+    for day, (score, wave, name) in enumerate([
+        (523400, 6, "Ann Lee"), (388000, 5, "Ravenscroft"), (251000, 4, "Chen Wei"),
+        (120500, 3, "Dora"), (99000, 3, "Emil"), (60000, 2, "Fatima"), (30000, 2, "Gus"),
+        (12000, 1, "Hal"), (5000, 1, "Ivo")], start=1))
 
 
 def main():
@@ -90,6 +100,21 @@ def main():
             best.write_png(os.path.join(out_dir, "battle.png"))
             print("title.png and battle.png written to %s (battle: the busiest of %d captures)"
                   % (out_dir, len(frames)))
+
+            game, score = scored_battle(session, probe, EARLIER_BATTLES)
+            game.key("Return")
+            marked = []
+
+            def hall_shown():
+                marked[:] = yellow_rows(game.capture())
+                return len(marked) == 1
+            wait_until(hall_shown, 5, step=0.05, what="the Hall of Fame screen")
+            time.sleep(0.3)
+            game.capture().write_png(os.path.join(out_dir, "hall-of-fame.png"))
+            game.key("Return")
+            game.wait_exit()
+            print("hall-of-fame.png written to %s (a battle of %d, in row %d)"
+                  % (out_dir, score, marked[0] + 1))
     except Failure as failure:
         print("FAILED: %s" % failure)
         return 1

@@ -8,9 +8,15 @@ CHECK is one of
     launcher             the installed launcher, run under Xvfb from elsewhere
     play                 `make play`'s runner: a quit is no error, a failed start is
     debian-sources       debian/control builds with what scripts/setup installs
+    debian-copyright     debian/copyright describes the source, as licensecheck reads it
+    debian-tidy          debian/ as wrap-and-sort has it, overrides with reasons,
+                         the watch file, upstream metadata and Salsa CI
+                         (source_test.py)
     package-build        build the Debian packages into BUILD_DIR/debian
     package-contents     their control fields, files and documentation
     package-lintian      lintian on the source and binary packages
+    package-split        separate -A and -B builds, the data made from source
+    package-piuparts     install, remove and purge in a fresh Debian chroot
     package-autopkgtest  debian/tests run by autopkgtest on this machine
     package-apt          install them with apt, play from elsewhere, remove them
                          (package_test.py)
@@ -22,6 +28,7 @@ removed when the check passes and kept for a look when it fails.
 import filecmp
 import gzip
 import os
+import re
 import shutil
 import stat
 import struct
@@ -31,6 +38,7 @@ import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+TOP = os.path.abspath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 
 from game_files import game_files  # noqa: E402
@@ -80,7 +88,7 @@ def expected_files(build_dir):
         PROGRAM,
         "share/man/man6/vorthane.6.gz",
         "share/applications/vorthane.desktop",
-        "share/metainfo/org.vorthane.Vorthane.metainfo.xml",
+        "share/metainfo/org.vorthane.vorthane.metainfo.xml",
         "share/doc/vorthane/copyright",
         "share/doc/vorthane/changelog.gz",
     }
@@ -202,18 +210,82 @@ def check_desktop_entry(prefix, installed_prefix):
           "the desktop entry's categories are %r" % fields.get("Categories"))
 
 
+def changelog_releases():
+    """(version, YYYY-MM-DD) of each entry of packaging/changelog, newest first."""
+    import email.utils
+    with open(os.path.join(TOP, "packaging", "changelog")) as f:
+        text = f.read()
+    versions = re.findall(r"^vorthane \(([^)]+)\)", text, re.M)
+    dates = [email.utils.parsedate_to_datetime(date).strftime("%Y-%m-%d")
+             for date in re.findall(r"^ -- .*?>  (.+)$", text, re.M)]
+    check(versions and len(versions) == len(dates),
+          "packaging/changelog: %d entries, %d trailer lines" % (len(versions), len(dates)))
+    return list(zip(versions, dates))
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    check(head[:8] == b"\x89PNG\r\n\x1a\n", "%s is not a PNG" % path)
+    return struct.unpack(">II", head[16:24])
+
+
 def check_metainfo(prefix):
-    metainfo = os.path.join(prefix, "share/metainfo/org.vorthane.Vorthane.metainfo.xml")
-    result = run(["appstreamcli", "validate", "--no-net", metainfo], allow_failure=True)
-    check(result.returncode == 0, "appstreamcli validate: %s%s" % (result.stdout, result.stderr))
+    """Valid at appstreamcli's strictest, with what a software centre shows:
+    a release per changelog entry, the README's pictures as screenshots,
+    the content rating, brand colours and the developer."""
+    import xml.etree.ElementTree as ElementTree
+    metainfo = os.path.join(prefix, "share/metainfo/org.vorthane.vorthane.metainfo.xml")
+    # Pedantic findings leave the status at 0: any line of findings fails.
+    result = run(["appstreamcli", "validate", "--no-net", "--pedantic", "--explain", metainfo],
+                 allow_failure=True)
+    findings = [line for line in result.stdout.splitlines() if re.match(r"[A-Z]: ", line)]
+    check(result.returncode == 0 and not findings,
+          "appstreamcli validate --pedantic: %s%s" % (result.stdout, result.stderr))
     with open(metainfo) as f:
         text = f.read()
     check("@" not in text, "the metainfo has a placeholder left")
-    for needed in ("<launchable type=\"desktop-id\">vorthane.desktop</launchable>",
-                   "<content_rating type=\"oars-1.1\">", "<release version=",
-                   "title.png", "battle.png",
-                   "<control>keyboard</control>", "<control>gamepad</control>"):
-        check(needed in text, "the metainfo has no %s" % needed)
+    root = ElementTree.fromstring(text)
+
+    def texts(path):
+        return [element.text.strip() for element in root.findall(path)]
+
+    check(texts("launchable[@type='desktop-id']") == ["vorthane.desktop"],
+          "the metainfo launches %s" % texts("launchable"))
+    check(texts("developer_name") == ["The Vorthane developers"],
+          "the metainfo's developer is %s" % texts("developer_name"))
+    check(texts("recommends/control") == ["keyboard"] and texts("supports/control") == ["gamepad"],
+          "the metainfo's controls: %s, %s" % (texts("recommends/control"),
+                                               texts("supports/control")))
+    check(root.find("content_rating[@type='oars-1.1']") is not None,
+          "the metainfo has no OARS 1.1 content rating")
+    colours = {element.get("scheme_preference"): element.text.strip()
+               for element in root.findall("branding/color[@type='primary']")}
+    check(set(colours) == {"light", "dark"} and
+          all(re.fullmatch(r"#[0-9a-f]{6}", c) for c in colours.values()),
+          "the metainfo's brand colours: %s" % colours)
+
+    releases = [(element.get("version"), element.get("date"))
+                for element in root.findall("releases/release")]
+    check(releases == changelog_releases(), "the metainfo's releases %s are not "
+          "packaging/changelog's entries %s" % (releases, changelog_releases()))
+
+    # Every picture the README shows, each with a caption and its true size.
+    with open(os.path.join(TOP, "README.md")) as f:
+        shown = re.findall(r"\]\(docs/screenshots/([^)]+)\)", f.read())
+    shots = root.findall("screenshots/screenshot")
+    named = [os.path.basename(shot.find("image").text.strip()) for shot in shots]
+    check(named == list(dict.fromkeys(shown)),
+          "the metainfo's screenshots %s are not the README's pictures %s" % (named, shown))
+    check(shots[0].get("type") == "default", "the first screenshot is not the default")
+    for shot, name in zip(shots, named):
+        caption = shot.find("caption")
+        check(caption is not None and caption.text.strip(), "%s has no caption" % name)
+        image = shot.find("image")
+        size = png_size(os.path.join(TOP, "docs", "screenshots", name))
+        check((int(image.get("width")), int(image.get("height"))) == size,
+              "%s: the metainfo gives %sx%s, the picture is %dx%d"
+              % (name, image.get("width"), image.get("height"), *size))
 
 
 def check_files(build_dir, scratch):
@@ -386,6 +458,10 @@ def main():
             b, s, os.path.abspath(sys.argv[3]), install)
         checks["play"] = lambda b, s: launcher_test.check_play(
             b, s, os.path.abspath(sys.argv[3]), os.path.join(HERE, "..", "..", "scripts", "play"))
+    if name in ("debian-copyright", "debian-tidy"):
+        import source_test
+        checks["debian-copyright"] = source_test.check_debian_copyright
+        checks["debian-tidy"] = source_test.check_debian_tidy
     if name == "debian-sources" or name.startswith("package-"):
         import package_test
         checks.update({
@@ -393,6 +469,8 @@ def main():
             "package-build": package_test.check_package_build,
             "package-contents": package_test.check_package_contents,
             "package-lintian": package_test.check_package_lintian,
+            "package-split": package_test.check_package_split,
+            "package-piuparts": package_test.check_package_piuparts,
             "package-autopkgtest": package_test.check_package_autopkgtest,
             "package-apt": lambda b, s: package_test.check_package_apt(
                 b, s, os.path.abspath(sys.argv[3])),

@@ -26,7 +26,7 @@ PACKAGES = ("vorthane", "vorthane-data")
 INSTALLED = ("/usr/" + LAUNCHER, "/usr/lib/games/vorthane", "/usr/" + DATADIR,
              "/usr/share/man/man6/vorthane.6.gz", "/usr/share/applications/vorthane.desktop",
              "/usr/share/icons/hicolor/48x48/apps/vorthane.png",
-             "/usr/share/metainfo/org.vorthane.Vorthane.metainfo.xml")
+             "/usr/share/metainfo/org.vorthane.vorthane.metainfo.xml")
 
 
 def packages_dir(build_dir):
@@ -153,42 +153,66 @@ def check_debian_sources(build_dir, scratch):
 # ---------------------------------------------------------------------------
 
 
-def check_package_build(build_dir, scratch):
-    out = packages_dir(build_dir)
+def build_packages(build_dir, out, options, name):
+    """packaging/build-debian into OUT under nocheck with dpkg-buildpackage
+    OPTIONS, its log in BUILD_DIR/debian-NAME.log; the seconds it took."""
     command = ["sh", os.path.join(TOP, "packaging", "build-debian")]
     if os.geteuid() == 0:
         # A builder needs no root (Rules-Requires-Root: no): root hands the
         # build to an unprivileged user.
         command += ["--user", "nobody"]
-    # The tests this build would run have just run in the build folder.
-    command += [out, "-jauto"]
+    command += [out, "-jauto"] + options
     env = dict(os.environ, DEB_BUILD_OPTIONS="nocheck")
-    build_log = os.path.join(build_dir, "debian-build.log")
+    build_log = os.path.join(build_dir, "debian-%s.log" % name)
     started = time.monotonic()
     with open(build_log, "w") as f:
         status = subprocess.run(command, env=env, stdout=f, stderr=subprocess.STDOUT,
                                 stdin=subprocess.DEVNULL, timeout=3000).returncode
-    took = time.monotonic() - started
     if status != 0:
         with open(build_log) as f:
             tail = f.readlines()[-60:]
-        raise Failure("packaging/build-debian failed (status %d); the end of %s:\n%s"
-                      % (status, build_log, "".join(tail)))
+        raise Failure("packaging/build-debian %s failed (status %d); the end of %s:\n%s"
+                      % (" ".join(options), status, build_log, "".join(tail)))
+    return time.monotonic() - started
+
+
+def check_package_build(build_dir, scratch):
+    out = packages_dir(build_dir)
+    # The tests this build would run have just run in the build folder.
+    took = build_packages(build_dir, out, [], "build")
+    build_log = os.path.join(build_dir, "debian-build.log")
     Built(build_dir)
     log("build: source package and binary packages in %s in %.0f s%s"
         % (out, took, " (binary packages built by nobody)" if os.geteuid() == 0 else ""))
 
+    # Under nocheck the tests are neither configured, built nor run.
+    with open(build_log) as f:
+        text = f.read()
+    check("-DVORTHANE_TESTS=OFF" in text and "-DVORTHANE_TESTS=ON" not in text,
+          "the nocheck build did not configure without the tests")
+    ran = [line for line in text.splitlines()
+           if re.search(r"\bctest\b|_tests\b.*\.cpp|object tests/", line)]
+    check(not ran, "the nocheck build built or ran tests:\n%s" % "\n".join(ran[:10]))
+    log("build: under nocheck no test was configured, built or run")
+
     # Every compiler and linker line carries dpkg-buildflags' flags, and
     # nothing takes them back: the hardening debian/rules asks for (all of it).
-    result = run(["blhc", "--debian", "--all", build_log], allow_failure=True)
+    # blhc takes a "Building CXX object" line that a parallel make printed
+    # away from its compiler line for a build that hides its commands; those
+    # lines are left to the check below, which pairs each with its command.
+    result = run(["blhc", "--debian", "--all", "--ignore-line",
+                  r"\[\s*\d+%\] Building (C|CXX) object .*", build_log], allow_failure=True)
     check(result.returncode == 0 and not result.stdout.strip(),
           "blhc finds lines without the hardening flags:\n%s%s" % (result.stdout, result.stderr))
-    with open(build_log) as f:
-        lines = sum(1 for line in f if "/usr/bin/c++ " in line)
+    lines = len(re.findall(r"^(?:cd \S+ && )?/usr/bin/c(?:c|\+\+) ", text, re.M))
     check(lines > 20, "the build log shows only %d compiler lines: blhc had nothing to read"
           % lines)
-    log("build: blhc finds dpkg-buildflags' hardening on all %d compiler and linker lines"
-        % lines)
+    announced = re.findall(r"Building (?:C|CXX) object (\S+)", text)
+    compiled = set(re.findall(r" -MT (\S+) ", text))
+    hidden = [name for name in announced if name not in compiled]
+    check(announced and not hidden, "the build log shows no compiler line for %s" % hidden)
+    log("build: blhc finds dpkg-buildflags' hardening on all %d compiler and linker lines; "
+        "each of the %d objects built has its compiler line" % (lines, len(announced)))
 
 
 # ---------------------------------------------------------------------------
@@ -292,22 +316,27 @@ def check_package_contents(build_dir, scratch):
               % (folder, mismatch + errors))
     log("contents: vorthane-data's pictures and sounds are the build folder's, byte for byte")
 
-    # One copyright text (the build's, from packaging/copyright.in), and the
-    # two changelogs, in each package's documentation.
+    # vorthane-data's copyright file is the build's (packaging/copyright.in,
+    # naming the installed pictures with DejaVu lettering); vorthane's is
+    # debian/copyright, the source's. Each package has both changelogs.
     with open(os.path.join(build_dir, "packaging", "copyright"), "rb") as f:
-        copyright_text = f.read()
+        written = f.read()
+    for package, wanted, source in (("vorthane-data", written, "the build's"),
+                                    ("vorthane", None, "debian/copyright")):
+        if wanted is None:
+            with open(os.path.join(TOP, "debian", "copyright"), "rb") as f:
+                wanted = f.read()
+        with open(os.path.join(usr, "share", "doc", package, "copyright"), "rb") as f:
+            check(f.read() == wanted, "%s's copyright is not %s" % (package, source))
     for package in PACKAGES:
         doc = os.path.join(usr, "share", "doc", package)
-        with open(os.path.join(doc, "copyright"), "rb") as f:
-            check(f.read() == copyright_text,
-                  "%s's copyright differs from the one the build writes" % package)
         for packed, source in (("changelog.gz", "packaging/changelog"),
                                ("changelog.Debian.gz", "debian/changelog")):
             with gzip.open(os.path.join(doc, packed), "rb") as f, \
                     open(os.path.join(TOP, source), "rb") as g:
                 check(f.read() == g.read(), "%s's %s is not %s" % (package, packed, source))
-    log("contents: each package's copyright is the build's; changelog.gz is "
-        "packaging/changelog and changelog.Debian.gz debian/changelog")
+    log("contents: vorthane-data's copyright is the build's, vorthane's debian/copyright; "
+        "changelog.gz is packaging/changelog and changelog.Debian.gz debian/changelog")
 
     check_manual(usr, "/usr")
     check_desktop_entry(usr, "/usr")
@@ -329,6 +358,22 @@ def check_package_contents(build_dir, scratch):
     log("contents: the program is stripped; vorthane-dbgsym holds its symbols (build ID %s)"
         % build_id.group(1))
 
+    # The hardening the compiler and linker lines carried shows in the
+    # program shipped: PIE, stack protector, fortified calls, read-only
+    # relocations and immediate binding. Not control-flow protection:
+    # Debian 12's C start-up files (crt1.o, crti.o) carry no IBT or SHSTK
+    # marking, so no program linked there has it, whatever its own flags.
+    result = run(["hardening-check", "--verbose", "--nocfprotection",
+                  os.path.join(usr, PROGRAM)], allow_failure=True)
+    found = dict(re.findall(r"^ ([^:\n]+): (\w+)", result.stdout, re.M))
+    lacking = [feature for feature in ("Position Independent Executable", "Stack protected",
+                                       "Fortify Source functions", "Read-only relocations",
+                                       "Immediate binding") if found.get(feature) != "yes"]
+    check(result.returncode == 0 and not lacking,
+          "hardening-check on the packaged program (status %d) lacks %s:\n%s%s"
+          % (result.returncode, lacking, result.stdout, result.stderr))
+    log("contents: hardening-check on the packaged program:\n%s" % result.stdout.rstrip())
+
 
 # ---------------------------------------------------------------------------
 
@@ -339,8 +384,8 @@ def check_package_lintian(build_dir, scratch):
     # each one accepted is overridden in debian/ with the reason. (With
     # --show-overrides, lintian's --fail-on counts the overridden tags too,
     # so the lines it prints decide.)
-    result = run(["lintian", "--display-info", "--pedantic", "--display-experimental",
-                  "--show-overrides", "--tag-display-limit", "0",
+    result = run(["lintian", "--info", "--display-info", "--pedantic",
+                  "--display-experimental", "--show-overrides", "--tag-display-limit", "0",
                   built.path(built.changes), built.path(built.dsc)],
                  allow_failure=True, timeout=900)
     tags = [line for line in result.stdout.splitlines() if re.match(r"[A-Z]: ", line)]
@@ -461,3 +506,150 @@ def check_package_apt(build_dir, scratch, probe_path):
                 if os.path.lexists(path)]
         check(not left, "apt-get remove left %s" % left)
         log("apt: apt-get remove took every file away again")
+
+
+# ---------------------------------------------------------------------------
+
+
+def debs_in(folder):
+    return sorted(name for name in os.listdir(folder) if name.endswith(".deb"))
+
+
+def source_package_contents(built, scratch):
+    """{path in the source package: its bytes' digest}, from the .orig and
+    .debian tarballs of the build."""
+    import hashlib
+    import tarfile
+    found = {}
+    for name in os.listdir(built.folder):
+        if re.search(r"\.(orig|debian)\.tar\.xz$", name):
+            with tarfile.open(built.path(name)) as tar:
+                for member in tar.getmembers():
+                    if member.isfile():
+                        data = tar.extractfile(member).read()
+                        found[member.name] = hashlib.sha256(data).hexdigest()
+    check(found, "no .orig or .debian tarball in %s" % built.folder)
+    return found
+
+
+def check_package_split(build_dir, scratch):
+    """Separate architecture-independent (-A) and architecture-dependent
+    (-B) builds, each making its own packages and nothing else, the same as
+    the full build's; vorthane-data's pictures, sounds and tunes are made in
+    the build, not taken from the source."""
+    import hashlib
+    built = Built(build_dir)
+    full = {package: listing(built.deb(package)) for package in built.debs}
+
+    # None of the installed data is in the source package, under any name:
+    # the build must make all of it.
+    data_root = os.path.join(scratch, "full")
+    run(["dpkg-deb", "-x", built.deb("vorthane-data"), data_root])
+    datadir = os.path.join(data_root, "usr", DATADIR)
+    made = {}
+    for name in files_under(datadir):
+        with open(os.path.join(datadir, name), "rb") as f:
+            made[name] = hashlib.sha256(f.read()).hexdigest()
+    check(made, "vorthane-data holds no data")
+    source = source_package_contents(built, scratch)
+    shipped = [path for path, digest in source.items() if digest in made.values()]
+    check(not shipped, "the source package holds installed data files: %s" % shipped)
+    log("split: none of the %d installed data files is among the %d files of the source "
+        "package" % (len(made), len(source)))
+
+    for option, expected in (("-A", ["vorthane-data"]), ("-B", ["vorthane", "vorthane-dbgsym"])):
+        out = os.path.join(build_dir, "debian" + option.lower())
+        took = build_packages(build_dir, out, [option], option.lstrip("-").lower())
+        names = debs_in(out)
+        wanted = sorted(built.debs[package] for package in expected)
+        check(names == wanted, "dpkg-buildpackage %s made %s, expected %s"
+              % (option, names, wanted))
+        for package in expected:
+            deb = os.path.join(out, built.debs[package])
+            check(listing(deb) == full[package],
+                  "%s from the %s build differs in its files from the full build's"
+                  % (package, option))
+            check(filecmp.cmp(deb, built.deb(package), shallow=False),
+                  "%s from the %s build is not the full build's, byte for byte"
+                  % (package, option))
+        log("split: dpkg-buildpackage %s made %s alone in %.0f s, each the full build's "
+            "byte for byte" % (option, ", ".join(names), took))
+
+    # The data the -A build made from the source again, file for file.
+    again = os.path.join(scratch, "indep")
+    run(["dpkg-deb", "-x", os.path.join(build_dir, "debian-a", built.debs["vorthane-data"]),
+         again])
+    for name, digest in made.items():
+        with open(os.path.join(again, "usr", DATADIR, name), "rb") as f:
+            check(hashlib.sha256(f.read()).hexdigest() == digest,
+                  "%s came out different in the -A build" % name)
+    log("split: the -A build made all %d data files again from source, byte for byte"
+        % len(made))
+
+
+# ---------------------------------------------------------------------------
+
+
+def debian_mirror():
+    """(URI, suite) of the Debian archive this machine's apt reads, for a
+    chroot of the same release."""
+    import glob
+    codename = ""
+    with open("/etc/os-release") as f:
+        for line in f:
+            if line.startswith("VERSION_CODENAME="):
+                codename = line.split("=", 1)[1].strip().strip('"')
+    entries = []
+    for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
+        if not os.path.exists(path):
+            continue
+        with open(path) as f:
+            for line in f:
+                words = line.split("#")[0].split()
+                if len(words) >= 3 and words[0] == "deb":
+                    words = [w for w in words[1:] if not w.startswith("[")]
+                    entries.append((words[0], words[1]))
+    for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+        for stanza in control_stanzas(path):
+            if "deb" in stanza.get("Types", "").split() and stanza.get("Enabled", "yes") != "no":
+                for uri in stanza.get("URIs", "").split():
+                    for suite in stanza.get("Suites", "").split():
+                        entries.append((uri, suite))
+    for uri, suite in entries:
+        if suite == codename:
+            return uri, suite
+    raise Failure("no apt source of this machine reads Debian's %r: %s" % (codename, entries))
+
+
+def check_package_piuparts(build_dir, scratch):
+    """piuparts installs both packages into a minimal chroot of this
+    machine's Debian release, with their dependencies from its archive,
+    removes and purges them, and finds nothing left behind. The chroot's
+    base is made once and kept in the build folder."""
+    built = Built(build_dir)
+    uri, suite = debian_mirror()
+    cache = os.path.join(build_dir, "piuparts")
+    os.makedirs(cache, exist_ok=True)
+    base = os.path.join(cache, "%s-base.tar.gz" % suite)
+    reuse = os.path.exists(base)
+    # piuparts makes and enters a chroot: it needs root.
+    command = as_root() + ["piuparts", "--distribution", suite, "--mirror", uri + " main",
+               "--basetgz" if reuse else "--save", base,
+               # No earlier version of Vorthane is in the archive to upgrade from.
+               "--no-upgrade-test",
+               "--log-file", os.path.join(scratch, "piuparts.log"),
+               built.deb("vorthane"), built.deb("vorthane-data")]
+    started = time.monotonic()
+    result = run(command, allow_failure=True, timeout=1800)
+    took = time.monotonic() - started
+    with open(os.path.join(scratch, "piuparts.log")) as f:
+        said = f.read()
+    if result.returncode != 0 and not reuse and os.path.exists(base):
+        os.remove(base)
+    check(result.returncode == 0 and re.search(r"PASS: All tests\.", said),
+          "piuparts (status %d):\n%s" % (result.returncode, "\n".join(said.splitlines()[-80:])))
+    steps = [line.split("INFO: ", 1)[1] for line in said.splitlines()
+             if re.search(r"INFO: (PASS: |Installation of )", line)]
+    log("piuparts: install, remove and purge in a %s chroot (%s) left nothing behind, "
+        "in %.0f s:\n  %s" % (suite, "base reused" if reuse else "base made and kept in "
+                              + base, took, "\n  ".join(steps)))

@@ -34,35 +34,33 @@ double inMilliseconds(Clock::duration elapsed)
     return std::chrono::duration<double, std::milli>(elapsed).count();
 }
 
-TEST(FramePacer, WaitsKeepToWholePeriods)
+TEST(FramePacer, ThirtyFramesTakeThirtyPeriodsWithOrWithoutWork)
 {
-    const Clock::duration elapsed = shortestOf([] {
-        FramePacer pacer(period);
-        const Clock::time_point start = Clock::now();
-        for (int frame = 0; frame < 30; ++frame) {
-            pacer.wait();
-        }
-        return Clock::now() - start;
-    });
-    EXPECT_GE(elapsed, 30 * period - milliseconds(1)) << inMilliseconds(elapsed) << " ms";
-    EXPECT_LE(elapsed, 30 * period + slack) << inMilliseconds(elapsed) << " ms";
-}
-
-TEST(FramePacer, WorkInAFrameIsPartOfItsPeriod)
-{
-    // 3 ms of work in each 5 ms frame: a pacer that sleeps a whole period
-    // after the work (or restarts its schedule each frame) takes 240 ms.
-    const Clock::duration elapsed = shortestOf([] {
-        FramePacer pacer(period);
-        const Clock::time_point start = Clock::now();
-        for (int frame = 0; frame < 30; ++frame) {
-            std::this_thread::sleep_for(milliseconds(3));
-            pacer.wait();
-        }
-        return Clock::now() - start;
-    });
-    EXPECT_GE(elapsed, 30 * period - milliseconds(1)) << inMilliseconds(elapsed) << " ms";
-    EXPECT_LE(elapsed, 30 * period + slack) << inMilliseconds(elapsed) << " ms";
+    // With 3 ms of work in each 5 ms frame, a pacer that sleeps a whole
+    // period after the work (or restarts its schedule each frame) takes
+    // 240 ms: the work is part of the period, not added to it.
+    struct Case {
+        const char* name;
+        milliseconds work;
+    };
+    for (const Case c :
+         {Case{"idle frames", milliseconds(0)}, Case{"3 ms of work", milliseconds(3)}}) {
+        const Clock::duration elapsed = shortestOf([&c] {
+            FramePacer pacer(period);
+            const Clock::time_point start = Clock::now();
+            for (int frame = 0; frame < 30; ++frame) {
+                if (c.work > milliseconds(0)) {
+                    std::this_thread::sleep_for(c.work);
+                }
+                pacer.wait();
+            }
+            return Clock::now() - start;
+        });
+        EXPECT_GE(elapsed, 30 * period - milliseconds(1))
+            << c.name << ": " << inMilliseconds(elapsed) << " ms";
+        EXPECT_LE(elapsed, 30 * period + slack)
+            << c.name << ": " << inMilliseconds(elapsed) << " ms";
+    }
 }
 
 TEST(FramePacer, LateFrameBringsNoCatchUpBurst)

@@ -10,6 +10,7 @@
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
+#include "battlefield/Layout.h"
 #include "battlefield/Viewport.h"
 #include "platform/FramePacer.h"
 #include "shell/Entry.h"
@@ -159,8 +160,9 @@ void loadThroughGame(const Picture& picture)
         loadSpriteSets();
         break;
     case Loader::Battlefield: {
-        SDL_Surface* battlefield = testing_support::makeSurface(1280, 640, 16);
-        SDL_Rect area{0, 0, 800, 540};
+        SDL_Surface* battlefield =
+            testing_support::makeSurface(battlefieldLayout::width, battlefieldLayout::height, 16);
+        SDL_Rect area = rectAt(0, 0, screenWidth, screenHeight - panelStrip);
         Viewport view;
         view.reset(startVideo(), battlefield, area);
         SDL_FreeSurface(battlefield);
@@ -248,7 +250,7 @@ long playBriefly(SDL_Surface* screen)
     plateHeight = plate->h;
     loadSpriteSets();
     std::srand(1);
-    Battle battle(screen, SDL_Rect{0, 0, 800, 540});
+    Battle battle(screen, rectAt(0, 0, screenWidth, screenHeight - panelStrip));
     FramePacer pacer(FramePacer::Clock::duration::zero());
     long frames = 0;
     const SDLKey script[] = {SDLK_UP, SDLK_SPACE, SDLK_RIGHT};

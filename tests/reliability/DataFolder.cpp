@@ -1,12 +1,16 @@
 #include "DataFolder.h"
 
 #include "assets/GameFiles.h"
+#include "assets/ScreenGeometry.h"
 #include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace fs = std::filesystem;
 using gameFiles::fontFile;
@@ -105,29 +109,74 @@ void picture(const fs::path& root, const std::string& name, int w, int h,
     writeFile((root / name).string(), pngFile(w, h, alpha, colour));
 }
 
-void writeStandIns(const fs::path& root)
-{
-    picture(root, gameFiles::title, 800, 600, stripes({20, 40, 20, 255}, {40, 60, 30, 255}, 50));
-    picture(root, gameFiles::win, 800, 600, stripes({200, 180, 40, 255}, {160, 140, 30, 255}, 40));
-    picture(root, gameFiles::lose, 800, 600, stripes({90, 20, 20, 255}, {60, 10, 10, 255}, 40));
-    picture(root, gameFiles::steelPlate, 800, 60,
-            stripes({120, 120, 130, 255}, {100, 100, 110, 255}, 8));
+// How one frame set's stand-ins look. Frame i of a set is shaded by i; the
+// frame count is never written here: each set gets as many frames as its row
+// of gameFiles has.
+struct StandIn {
+    const gameFiles::FrameSet* set;
+    int size;
+    std::function<Rgba(int, int)> (*look)(int size, std::uint8_t shade, int index, int count);
+};
+const StandIn standIns[] = {
+    {&gameFiles::playerSet, 40,
+     [](int size, std::uint8_t shade, int, int) {
+         return body(size, size, {30, shade, 40, 255}, 3);
+     }},
+    {&gameFiles::tankSet, 40,
+     [](int size, std::uint8_t shade, int, int) {
+         return body(size, size, {shade, 60, 40, 255}, 3);
+     }},
+    {&gameFiles::jeepSet, 44,
+     [](int size, std::uint8_t shade, int, int) {
+         return body(size, size, {120, 100, shade, 255}, 6);
+     }},
+    {&gameFiles::jeepGunSet, 12,
+     [](int size, std::uint8_t, int, int) {
+         return body(size, size, {40, 40, 40, 255}, 4);
+     }},
+    // The burst shrinks to nothing over its frames.
+    {&gameFiles::explosionSet, 32,
+     [](int size, std::uint8_t shade, int index, int count) {
+         return body(size, size, {250, shade, 20, 255}, count - 1 - index);
+     }},
+};
 
-    for (int i = 0; i < 16; ++i) {
-        const auto shade = static_cast<std::uint8_t>(60 + i * 10);
-        picture(root, frameFile(gameFiles::playerSet, i), 40, 40,
-                body(40, 40, {30, shade, 40, 255}, 3));
-        if (i <= 7) {
-            picture(root, frameFile(gameFiles::tankSet, i), 40, 40,
-                    body(40, 40, {shade, 60, 40, 255}, 3));
-            picture(root, frameFile(gameFiles::jeepSet, i), 44, 44,
-                    body(44, 44, {120, 100, shade, 255}, 6));
-            picture(root, frameFile(gameFiles::jeepGunSet, i), 12, 12,
-                    body(12, 12, {40, 40, 40, 255}, 4));
-            picture(root, frameFile(gameFiles::explosionSet, i), 32, 32,
-                    body(32, 32, {250, shade, 20, 255}, 7 - i));
+void writeFrameSets(const fs::path& root)
+{
+    for (const gameFiles::FrameSet& set : gameFiles::frameSets) {
+        const StandIn* standIn = nullptr;
+        for (const StandIn& candidate : standIns) {
+            if (std::string(candidate.set->directory) == set.directory) {
+                standIn = &candidate;
+            }
+        }
+        if (standIn == nullptr) {
+            ADD_FAILURE() << "no stand-in look for " << set.name;
+            continue;
+        }
+        for (int i = 0; i < set.count; ++i) {
+            const auto shade = static_cast<std::uint8_t>(60 + i * 10);
+            picture(root, frameFile(set, i), standIn->size, standIn->size,
+                    standIn->look(standIn->size, shade, i, set.count));
         }
     }
+}
+
+void writeStandIns(const fs::path& root)
+{
+    using screenGeometry::height;
+    using screenGeometry::width;
+    picture(root, gameFiles::title, width, height,
+            stripes({20, 40, 20, 255}, {40, 60, 30, 255}, 50));
+    picture(root, gameFiles::win, width, height,
+            stripes({200, 180, 40, 255}, {160, 140, 30, 255}, 40));
+    picture(root, gameFiles::lose, width, height,
+            stripes({90, 20, 20, 255}, {60, 10, 10, 255}, 40));
+    picture(root, gameFiles::steelPlate, screenGeometry::platePictureWidth,
+            screenGeometry::platePictureHeight,
+            stripes({120, 120, 130, 255}, {100, 100, 110, 255}, 8));
+
+    writeFrameSets(root);
     picture(root, gameFiles::tankBullet, 5, 5, body(5, 5, {20, 20, 20, 255}, 1));
     picture(root, gameFiles::jeepBullet, 4, 4, body(4, 4, {60, 40, 10, 255}, 1));
     picture(

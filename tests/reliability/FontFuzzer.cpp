@@ -3,6 +3,8 @@
 
 #include "FontFuzzDriver.h"
 
+#include "assets/ScreenGeometry.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -30,7 +32,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) < 0 ||
-        SDL_SetVideoMode(800, 600, 32, SDL_HWSURFACE | SDL_DOUBLEBUF) == nullptr) {
+        SDL_SetVideoMode(screenGeometry::width, screenGeometry::height, screenGeometry::depth,
+                         SDL_HWSURFACE | SDL_DOUBLEBUF) == nullptr) {
         std::fprintf(stderr, "font fuzzer: no video: %s\n", SDL_GetError());
         std::exit(1);
     }

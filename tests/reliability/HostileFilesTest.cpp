@@ -8,8 +8,11 @@
 #include "assets/Audio.h"
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
+#include "assets/ScreenGeometry.h"
+#include "battlefield/Layout.h"
 #include "battlefield/Viewport.h"
 #include "platform/Host.h"
+#include "platform/Screenshot.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 #include "text/Font.h"
@@ -398,10 +401,13 @@ SDL_Surface* composeWith(const TileSet& tiles)
         folder.write(name, pngFile(1, 1, false, solid({250, 0, 0, 255})));
     }
     const WorkingDir inFolder(folder.path());
-    SDL_Surface* battlefield = testing_support::makeSurface(1280, 640, 16);
+    SDL_Surface* battlefield =
+        testing_support::makeSurface(battlefieldLayout::width, battlefieldLayout::height, 16);
     SDL_FillRect(battlefield, nullptr, SDL_MapRGB(battlefield->format, 0, 0, 255));
     Viewport view;
-    view.reset(startVideo(), battlefield, SDL_Rect{0, 0, 800, 540});
+    view.reset(
+        startVideo(), battlefield,
+        rectAt(0, 0, screenGeometry::width, screenGeometry::height - screenGeometry::panelStrip));
     return battlefield;
 }
 

@@ -3,8 +3,11 @@
 
 #include "shell/CommandLine.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -134,7 +137,7 @@ struct AnswerCase {
 TEST(CommandLineAnswerTest, PrintsAndGivesTheExitStatus)
 {
     const AnswerCase cases[] = {
-        {"--help", 0, "Usage: vorthane [--fullscreen] [--scale N]\n", ""},
+        {"--help", 0, "Usage: vorthane [--fullscreen] [--scale N] [--recruit]\n", ""},
         {"--version", 0, "vorthane " VORTHANE_TEST_VERSION "\n", ""},
         {"--bogus", 2, "", "vorthane: unknown option '--bogus' (try vorthane --help)\n"},
     };
@@ -150,6 +153,67 @@ TEST(CommandLineAnswerTest, PrintsAndGivesTheExitStatus)
         EXPECT_EQ(out.empty(), std::string(c.outputStart).empty()) << c.argument;
         EXPECT_EQ(err, c.error) << c.argument;
     }
+}
+
+TEST(CommandLineTest, RecruitAndScores)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        Action action;
+        bool recruit;
+    };
+    const Case cases[] = {
+        {{}, Action::play, false},
+        {{"--recruit"}, Action::play, true},
+        {{"--fullscreen", "--recruit", "--scale=2"}, Action::play, true},
+        {{"--scores"}, Action::scores, false},
+        {{"--recruit", "--scores"}, Action::scores, true},
+        {{"--scores", "--version"}, Action::version, false},
+        {{"--scores", "--help"}, Action::help, false},
+        {{"--scores", "--recruits"}, Action::usageError, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"vorthane"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const CommandLine options = parseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const std::string shown = argv.size() > 1 ? argv.back() : "(none)";
+        EXPECT_EQ(options.action, c.action) << shown;
+        if (c.action != Action::usageError) {
+            EXPECT_EQ(options.recruit, c.recruit) << shown;
+        }
+    }
+}
+
+// --scores reads the player's own file and prints it; a damaged line is
+// left out with one line on standard error, and the answer is still 0.
+TEST(CommandLineAnswerTest, ScoresPrintsThePlayersTable)
+{
+    const testing_support::ScratchDir home;
+    home.write("vorthane/scores", "# vorthane scores 1\n"
+                                  "standard\t12300\t2\t2026-05-04\tAnn Lee\n"
+                                  "standard\tjunk\n"
+                                  "recruit\t800\t6\t2026-05-05\tBo\n");
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    const char* argv[] = {"vorthane", "--scores"};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = answerCommandLine(parseCommandLine(2, argv));
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (previous != nullptr) {
+        setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out, "Hall of Fame\n"
+                   " 1.   12300  Second Lieutenant    wave 2   2026-05-04  Ann Lee\n"
+                   "\n"
+                   "Hall of Fame (Recruit)\n"
+                   " 1.     800  Second Lieutenant    victory  2026-05-05  Bo\n");
+    EXPECT_EQ(err, "Left out 1 damaged line of the scores\n");
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 
 #include "DiskMixer.h"
 #include "SoundFiles.h"
+#include "assets/Audio.h"
 #include "assets/GameFiles.h"
+#include "support/RecordedOnce.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -26,11 +28,8 @@
 
 namespace {
 
-// The game's fixed volumes, on the mixer's scale of 0 to 128.
-constexpr int musicVolume = 65;
-constexpr int shotVolume = 40;
-constexpr int explosionVolume = 20;
-constexpr int mixingChannels = 8; // SDL_mixer's default, all the game uses
+// SDL_mixer's default; the game never asks for more.
+constexpr int mixingChannels = MIX_CHANNELS;
 
 // SDL resamples the mixed stream to the device's own rate afterwards, and a
 // resampler overshoots a little on steep edges: keep a decibel spare.
@@ -128,35 +127,20 @@ std::vector<std::int16_t> chunkSamples(const Mix_Chunk* chunk)
     return out;
 }
 
-class Mix : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        recording = new Recording;
-        record(*recording);
-    }
-    static void TearDownTestSuite()
-    {
-        delete recording;
-        recording = nullptr;
-    }
-    void SetUp() override { ASSERT_EQ(recording->error, "") << recording->error; }
-
-    struct Recording {
-        std::string error;
-        int rate = 0;
-        Stereo music;     // one pass of the song at the game's music volume
-        Stereo explosion; // the chunk at its game volume
-        Stereo shot;
-    };
-
-    static void record(Recording& out);
-    static Recording* recording;
+// Measured at the game's own volumes (assets/Audio.h), at full player volume.
+struct MixRecording {
+    std::string error;
+    int rate = 0;
+    Stereo music;     // one pass of the song at the game's music volume
+    Stereo explosion; // the chunk at its game volume
+    Stereo shot;
 };
 
-Mix::Recording* Mix::recording = nullptr;
+void recordMix(MixRecording& out);
 
-void Mix::record(Recording& out)
+using Mix = testing_support::RecordedOnce<MixRecording, recordMix>;
+
+void recordMix(MixRecording& out)
 {
     std::string const musicPath = testing_support::gamePath(gameFiles::trackerMusic);
     double seconds = 0.0;
@@ -198,10 +182,10 @@ void Mix::record(Recording& out)
     }
 
     capture.wanted = static_cast<std::size_t>(seconds * rate) * 2;
-    if (!mixer.startMusic(musicPath, [&capture](Mix_Music* music) {
+    if (!mixer.startMusic(musicPath, [&capture](Mix_Music* song) {
             Mix_SetPostMix(keepMixed, &capture);
             Mix_VolumeMusic(musicVolume);
-            Mix_PlayMusic(music, 0);
+            Mix_PlayMusic(song, 0);
         })) {
         out.error = mixer.error();
         return;
@@ -247,7 +231,7 @@ int worstPeak(const Stereo& music, const Stereo& explosion, const Stereo& shot, 
 
 TEST_F(Mix, EveryChannelBusyOnTheLoudestMusicStaysUnderFullScale)
 {
-    const Recording& r = *recording;
+    const MixRecording& r = recording();
     // Seven explosions and the player's shot: the shot plays at twice the
     // explosion's volume, so it can be the worse eighth channel.
     struct Case {
@@ -270,7 +254,7 @@ TEST_F(Mix, EveryChannelBusyOnTheLoudestMusicStaysUnderFullScale)
 // that not even the crash on a downbeat covers a hit.
 TEST_F(Mix, EachEffectAloneIsClearlyLouderThanTheMusic)
 {
-    const Recording& r = *recording;
+    const MixRecording& r = recording();
     const auto window = static_cast<std::size_t>(punchSeconds * r.rate);
     const double musicLevel = decibels(loudestWindow(r.music, r.music.left.size()));
     const double musicLoudest = decibels(loudestWindow(r.music, window));

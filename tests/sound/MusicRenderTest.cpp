@@ -1,11 +1,13 @@
-// The music as the game plays it: SDL_mixer (libmikmod underneath) at
-// volume 65, faded in and looping, recorded through SDL's disk audio driver.
+// The music as the game plays it: SDL_mixer (libmikmod underneath) at the
+// game's music volume, faded in and looping, recorded through SDL's disk audio driver.
 // The driver is told to write as fast as it can, so the whole song and its
 // loop point are rendered in about a second instead of a minute and a half.
 
 #include "DiskMixer.h"
 #include "SoundFiles.h"
+#include "assets/Audio.h"
 #include "assets/GameFiles.h"
+#include "support/RecordedOnce.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -18,8 +20,6 @@
 #include <filesystem>
 
 namespace {
-
-constexpr int gameMusicVolume = 65;
 
 double decibels(double amplitude)
 {
@@ -39,36 +39,20 @@ double correlation(const std::vector<float>& x, std::size_t a, std::size_t b, st
     return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
 }
 
-class MusicRecording : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        recording = new Recording;
-        record(*recording);
-    }
-    static void TearDownTestSuite()
-    {
-        delete recording;
-        recording = nullptr;
-    }
-    void SetUp() override { ASSERT_EQ(recording->error, "") << recording->error; }
-
-    struct Recording {
-        std::string error;
-        double songSeconds = 0.0;
-        std::vector<std::int16_t> frames; // interleaved stereo, from the first sound on
-        std::vector<float> mono;
-        int rate = 0; // the driver's output rate, found from the loop
-        double loopMatch = 0.0;
-    };
-
-    static void record(Recording& out);
-    static Recording* recording;
+struct SongRecording {
+    std::string error;
+    double songSeconds = 0.0;
+    std::vector<std::int16_t> frames; // interleaved stereo, from the first sound on
+    std::vector<float> mono;
+    int rate = 0; // the driver's output rate, found from the loop
+    double loopMatch = 0.0;
 };
 
-MusicRecording::Recording* MusicRecording::recording = nullptr;
+void recordMusic(SongRecording& out);
 
-void MusicRecording::record(Recording& out)
+using MusicRecording = testing_support::RecordedOnce<SongRecording, recordMusic>;
+
+void recordMusic(SongRecording& out)
 {
     std::string const path = testing_support::gamePath(gameFiles::trackerMusic);
     out.error = songLength(path, out.songSeconds);
@@ -82,9 +66,9 @@ void MusicRecording::record(Recording& out)
     const auto wanted = static_cast<std::uintmax_t>((out.songSeconds + 6.0) * 48000.0 * 4.0);
     {
         DiskMixer mixer(rawPath);
-        const auto start = [](Mix_Music* music) {
-            Mix_VolumeMusic(gameMusicVolume);
-            Mix_FadeInMusic(music, -1, 2000);
+        const auto start = [](Mix_Music* song) {
+            Mix_VolumeMusic(musicVolume);
+            Mix_FadeInMusic(song, -1, 2000);
         };
         if (!mixer.error().empty() || !mixer.startMusic(path, start)) {
             out.error = mixer.error();
@@ -146,7 +130,7 @@ void MusicRecording::record(Recording& out)
 // - Left and right differ: the instruments are spread across the field.
 TEST_F(MusicRecording, PlaysTheWholeSongAndComesRoundAtTheGamesVolume)
 {
-    const Recording& r = *recording;
+    const SongRecording& r = recording();
     EXPECT_GT(r.loopMatch, 0.95) << "the music after the loop does not match its start";
     ASSERT_GT(r.rate, 0);
 

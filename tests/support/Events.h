@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/KeyEvent.h"
+
 #include <SDL.h>
 
 #include <string>
@@ -7,13 +9,38 @@
 // Building and reading the event queue as a player's input would fill it.
 namespace events {
 
+// The game's own key event (input/KeyEvent.h), by event type.
 inline SDL_Event keyEvent(Uint8 type, SDLKey key)
 {
+    return ::keyEvent(key, type == SDL_KEYDOWN);
+}
+
+inline SDL_Event padButton(Uint8 button, bool pressed)
+{
     SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
+    event.type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    event.jbutton.type = event.type;
+    event.jbutton.button = button;
+    event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+inline SDL_Event padAxis(Uint8 axis, int value)
+{
+    SDL_Event event{};
+    event.type = SDL_JOYAXISMOTION;
+    event.jaxis.type = event.type;
+    event.jaxis.axis = axis;
+    event.jaxis.value = static_cast<Sint16>(value);
+    return event;
+}
+
+inline SDL_Event padHat(Uint8 value)
+{
+    SDL_Event event{};
+    event.type = SDL_JOYHATMOTION;
+    event.jhat.type = event.type;
+    event.jhat.value = value;
     return event;
 }
 

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "assets/ScreenGeometry.h"
 #include "assets/SpriteSets.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ SDL_Surface* startVideo()
             ADD_FAILURE() << "SDL_Init: " << SDL_GetError();
             return nullptr;
         }
-        screen = SDL_SetVideoMode(800, 600, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
+        screen = SDL_SetVideoMode(screenGeometry::width, screenGeometry::height,
+                                  screenGeometry::depth, SDL_HWSURFACE | SDL_DOUBLEBUF);
         if (screen == nullptr) {
             ADD_FAILURE() << "SDL_SetVideoMode: " << SDL_GetError();
         }
@@ -125,17 +127,44 @@ Rgb frameColour(int set, int index)
     return Rgb{40 + set * 30, 20 + index * 12, 200 - index * 10};
 }
 
+// How one frame set's stand-ins look; the sizes are the ones the vehicle and
+// battle tests are written for. The frame count is never written here: each
+// set gets as many frames as its row of gameFiles has.
+struct StandIn {
+    const gameFiles::FrameSet* set;
+    int size;
+    int inset;
+};
+constexpr StandIn standIns[] = {
+    {&gameFiles::playerSet, 40, 2},    {&gameFiles::tankSet, 40, 2},
+    {&gameFiles::jeepSet, 44, 4},      {&gameFiles::jeepGunSet, 12, 3},
+    {&gameFiles::explosionSet, 32, 1},
+};
+
+const StandIn* standInOf(const gameFiles::FrameSet* set)
+{
+    for (const StandIn& standIn : standIns) {
+        if (standIn.set == set) {
+            return &standIn;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void installTestSprites()
 {
-    for (int i = 0; i < 16; ++i) {
-        playerFrames[i] = keyed(makeSprite(40, 40, frameColour(0, i), 2));
-        if (i <= 7) {
-            tankFrames[i] = keyed(makeSprite(40, 40, frameColour(1, i), 2));
-            jeepFrames[i] = keyed(makeSprite(44, 44, frameColour(2, i), 4));
-            jeepGunFrames[i] = keyed(makeSprite(12, 12, frameColour(3, i), 3));
-            explosionFrames[i] = keyed(makeSprite(32, 32, frameColour(4, i), 1));
+    for (std::size_t s = 0; s < spriteSets.size(); ++s) {
+        const SpriteSet& sprites = spriteSets[s];
+        const StandIn* look = standInOf(sprites.files);
+        if (look == nullptr) {
+            ADD_FAILURE() << "no stand-in look for " << sprites.files->name;
+            continue;
+        }
+        for (int i = 0; i < sprites.files->count; ++i) {
+            sprites.frames[i] = keyed(makeSprite(look->size, look->size,
+                                                 frameColour(static_cast<int>(s), i), look->inset));
         }
     }
     tankBulletImage = makeSprite(5, 5, Rgb{30, 30, 30}, 1);

@@ -242,8 +242,9 @@ describe('keys', () => {
       status: window.vorthaneEnded.status,
       sound: Module.vorthaneAudio ? Module.vorthaneAudio.audio.state : 'none',
     }));
-    assert.equal(ended.score, `Your Score: ${m[1]}`);
-    assert.equal(ended.rank, `Your Rank: ${m[2]}`);
+    // The closing screen's own lines.
+    assert.match(ended.score, new RegExp(`^Your Score: +${m[1]}$`));
+    assert.match(ended.rank, new RegExp(`^Your Rank: +${m[2]}$`));
     assert.equal(ended.status, 0);
     assert.notEqual(ended.sound, 'running', 'the music plays on after the end');
     assert.deepEqual(problems, []);

@@ -190,3 +190,7 @@ export async function withRetries(times, attempt) {
   }
   throw last;
 }
+
+// The phones puppeteer-core describes (screen, pixel density, touch), for
+// the phone suite and the phone screenshots.
+export { KnownDevices } from 'puppeteer-core';

@@ -126,3 +126,28 @@ Raster gameIcon(int size)
     drawTurret(cr, unit);
     return toRaster(canvas.surface());
 }
+
+Raster maskableGameIcon(int size)
+{
+    Canvas canvas(size, size);
+    cairo_t* cr = canvas.cr();
+    const double unit = size / 16.0;
+    cairo_scale(cr, unit, unit);
+    cairo_rectangle(cr, 0, 0, 16, 16);
+    PatternPtr shade(cairo_pattern_create_radial(6, 5, 1, 8, 8, 12));
+    cairo_pattern_add_color_stop_rgb(shade.get(), 0, badgeLight.r, badgeLight.g, badgeLight.b);
+    cairo_pattern_add_color_stop_rgb(shade.get(), 1, badgeDark.r, badgeDark.g, badgeDark.b);
+    cairo_set_source(cr, shade.get());
+    cairo_fill(cr);
+    // The tank spans units 3 to 13 across and 1 to 14 down, its farthest
+    // corner 8.2 units from its middle: at three quarters of its badge size
+    // that corner stays within the safe circle (radius 6.4 units).
+    const double shrink = 0.75;
+    cairo_translate(cr, 8, 8);
+    cairo_scale(cr, shrink, shrink);
+    cairo_translate(cr, -8, -7.5);
+    drawTracks(cr, unit * shrink);
+    drawHull(cr, unit * shrink);
+    drawTurret(cr, unit * shrink);
+    return toRaster(canvas.surface());
+}

@@ -7,3 +7,9 @@
 // and the tank still reads; larger sizes add tread marks, a hatch and shading.
 // The corners outside the badge are transparent.
 Raster gameIcon(int size);
+
+// The same tank for a home screen that cuts its own shape out of the
+// picture (a circle, a squircle): the badge's shading fills the whole
+// square and the tank stays inside the central circle of 80% that every
+// such shape keeps.
+Raster maskableGameIcon(int size);

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <utility>
 
-#include "battle/ScreenGeometry.h"
+#include "assets/ScreenGeometry.h"
 
 #include "Effects.h"
 #include "Meadow.h"

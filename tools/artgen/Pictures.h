@@ -12,7 +12,8 @@ Raster titlePicture(const FontFace& lettering);
 Raster victoryPicture(const FontFace& lettering);
 Raster defeatPicture(const FontFace& lettering);
 
-// 800 x 60 riveted steel. It leaves a dark slot for the health bar the game
-// fills at x 170..369, y 30..44 of the plate, and a light inset from x 650
-// where the game writes the score in half-opaque black at plate y 19.
+// Riveted steel the size of the screen's panel strip. It leaves a dark slot
+// for the health bar where the game fills it (healthBarOnPlate in the screen
+// geometry), and a light inset from the score's x where the game writes the
+// score in half-opaque black.
 Raster steelPlate(const FontFace& lettering);

@@ -2,13 +2,17 @@
 //
 //   artgen OUTDIR                          writes OUTDIR/gfx/...
 //   artgen --icons DIR SIZE...             DIR/SIZExSIZE/apps/vorthane.png
+//   artgen --icon SIZE FILE                the icon at one size, for the web page
+//   artgen --maskable-icon SIZE FILE       the full-bleed icon a home screen crops
 //
 // Everything is drawn here from code; the only outside input is the DejaVu
 // font file, for lettering and the glyph sheet.
 
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -95,9 +99,22 @@ void writeIcons(const std::filesystem::path& out, const std::vector<std::string>
     }
 }
 
+int iconSize(const std::string& text)
+{
+    int size = 0;
+    const char* end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, size);
+    if (read.ec != std::errc() || read.ptr != end || size < 16 || size > 4096) {
+        throw std::runtime_error("icon size '" + text + "' is not a whole number from 16 to 4096");
+    }
+    return size;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: artgen OUTDIR\n       artgen --icons DIR SIZE...\n");
+    std::fprintf(stderr,
+                 "usage: artgen OUTDIR\n       artgen --icons DIR SIZE...\n"
+                 "       artgen --icon SIZE FILE\n       artgen --maskable-icon SIZE FILE\n");
     return 2;
 }
 
@@ -109,6 +126,11 @@ int main(int argc, char** argv)
     try {
         if (args.size() >= 3 && args[0] == "--icons") {
             writeIcons(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+            return 0;
+        }
+        if (args.size() == 3 && (args[0] == "--icon" || args[0] == "--maskable-icon")) {
+            const int size = iconSize(args[1]);
+            writeRgbaPng(args[0] == "--icon" ? gameIcon(size) : maskableGameIcon(size), args[2]);
             return 0;
         }
         if (args.size() == 1 && args[0] != "--icons") {

@@ -31,6 +31,7 @@
 #include "assets/Audio.h"
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
+#include "assets/ScreenGeometry.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
 #include "shell/Entry.h"
@@ -53,6 +54,15 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using screenGeometry::healthBarHeight;
+using screenGeometry::healthBarRise;
+using screenGeometry::healthBarWidth;
+using screenGeometry::healthBarX;
+using screenGeometry::panelTopInset;
+using screenGeometry::panelWidth;
+using screenGeometry::panelX;
+using screenGeometry::scoreRise;
+using screenGeometry::scoreX;
 
 constexpr unsigned firstSeed = 20240611u;
 
@@ -148,8 +158,8 @@ public:
             save(bullets[i], vehicleCount + i, 0);
             putBack(bullets[i]);
         }
-        panel = SDL_CreateRGBSurface(SDL_SWSURFACE, 200, plateHeight, 16, 0, 0, 0, 0);
-        SDL_Rect plateArea = rectAt(600, screen->h - plateHeight + 3, 200, plateHeight);
+        panel = SDL_CreateRGBSurface(SDL_SWSURFACE, panelWidth, plateHeight, 16, 0, 0, 0, 0);
+        SDL_Rect plateArea = panelArea();
         SDL_BlitSurface(screen, &plateArea, panel, nullptr);
     }
 
@@ -190,12 +200,13 @@ public:
         }
         for (int i = 0; i < living && i < vehicleCount; ++i) {
             const SDL_Rect& at = vehicles[i].at;
-            const int heading = (frame / 8 + i) % 8;
+            const int heading = (frame / 8 + i) % valuesOf(EnemyTank).headings;
             if (i < s.livingJeeps) {
                 blitAt(jeepFrames[heading], battlefield, at.x, at.y);
                 blitAt(jeepGunFrames[heading], battlefield, at.x + 10, at.y + 10);
             } else if (i + 1 == living) {
-                blitAt(playerFrames[(frame / 8) % 16], battlefield, at.x, at.y);
+                blitAt(playerFrames[(frame / 8) % valuesOf(PlayerTank).headings], battlefield, at.x,
+                       at.y);
             } else {
                 blitAt(tankFrames[heading], battlefield, at.x, at.y);
             }
@@ -209,19 +220,28 @@ public:
         SDL_Rect onScreen = viewArea;
         SDL_BlitSurface(battlefield, &shown, screen, &onScreen);
 
-        SDL_Rect plateArea = rectAt(600, screen->h - plateHeight + 3, 200, plateHeight);
+        SDL_Rect plateArea = panelArea();
         SDL_BlitSurface(panel, nullptr, screen, &plateArea);
         char digits[16];
         std::snprintf(digits, sizeof digits, "%d", 1200 * (frame % 50));
-        font.drawText(screen, 650, screen->h - static_cast<int>(plateHeight * 0.69), digits);
-        SDL_Rect damage = rectAt(170 + 200 - frame % 200, screen->h - plateHeight / 2, frame % 200,
-                                 plateHeight / 4);
+        font.drawText(screen, scoreX, screen->h - scoreRise(plateHeight), digits);
+        // A red part of the bar whose width changes every frame.
+        const int lost = frame % healthBarWidth;
+        SDL_Rect damage =
+            rectAt(healthBarX + healthBarWidth - lost, screen->h - healthBarRise(plateHeight), lost,
+                   healthBarHeight(plateHeight));
         SDL_FillRect(screen, &damage, SDL_MapRGB(screen->format, 255, 0, 0));
         SDL_Flip(screen);
     }
 
 private:
     static constexpr int vehicleCount = 1 + Battle::enemySlots;
+
+    // The part of the plate the panel keeps and puts back every frame.
+    SDL_Rect panelArea() const
+    {
+        return rectAt(panelX, screen->h - plateHeight + panelTopInset, panelWidth, plateHeight);
+    }
     static constexpr int bulletCount = 3 * vehicleCount;
 
     struct Copy {

@@ -1,16 +1,14 @@
 #include "ScriptedPlayer.h"
 
+#include "input/KeyEvent.h"
+
 namespace scripted_player {
 
 namespace {
 
 void pushKey(SDLKey key, bool pressed)
 {
-    SDL_Event event{};
-    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
+    SDL_Event event = keyEvent(key, pressed);
     SDL_PushEvent(&event);
 }
 
@@ -28,6 +26,23 @@ void play(const Arcs& arcs, int frameInWave)
     } else if (frameInWave % arcs.period == arcs.turnUntil) {
         pushKey(SDLK_RIGHT, false);
     }
+}
+
+void steer(int heading, int wanted, int& turning)
+{
+    constexpr int headings = 16;
+    const int clockwise = ((wanted - heading) % headings + headings) % headings;
+    const int want = clockwise == 0 ? 0 : clockwise <= headings / 2 ? 1 : -1;
+    if (want == turning) {
+        return;
+    }
+    if (turning != 0) {
+        pushKey(turning > 0 ? SDLK_RIGHT : SDLK_LEFT, false);
+    }
+    if (want != 0) {
+        pushKey(want > 0 ? SDLK_RIGHT : SDLK_LEFT, true);
+    }
+    turning = want;
 }
 
 std::uint64_t hashScreen(SDL_Surface* screen, std::uint64_t hash)

@@ -22,6 +22,13 @@ struct Arcs {
 // events of the wave's frame `frameInWave` onto SDL's queue.
 void play(const Arcs& arcs, int frameInWave);
 
+// Steers as a player chasing a target would: `heading` is the tank's 16-way
+// heading now, `wanted` the heading toward the target; holds Right or Left
+// (the shorter way round) until the two agree, then lets go. `turning` is
+// the turn key held (-1 Left, 0 none, 1 Right), kept between calls; 0 at a
+// wave's start, when the battle has let every key go.
+void steer(int heading, int wanted, int& turning);
+
 // An FNV-1a hash of every byte the screen shows, continued from `hash`.
 constexpr std::uint64_t hashStart = 1469598103934665603ull;
 std::uint64_t hashScreen(SDL_Surface* screen, std::uint64_t hash = hashStart);

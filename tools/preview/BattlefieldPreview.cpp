@@ -5,7 +5,9 @@
 //
 //   battlefield_preview OUT.bmp   (run in the game folder)
 
+#include "assets/ScreenGeometry.h"
 #include "assets/SpriteSets.h"
+#include "battlefield/Layout.h"
 #include "battlefield/Viewport.h"
 #include "vehicles/Enemy.h"
 #include "vehicles/Vehicle.h"
@@ -88,23 +90,26 @@ int main(int argc, char** argv)
         return 1;
     }
     std::atexit(SDL_Quit);
-    SDL_Surface* screen = SDL_SetVideoMode(800, 600, 32, SDL_HWSURFACE | SDL_DOUBLEBUF);
+    SDL_Surface* screen = SDL_SetVideoMode(screenGeometry::width, screenGeometry::height,
+                                           screenGeometry::depth, SDL_HWSURFACE | SDL_DOUBLEBUF);
     if (screen == nullptr) {
-        std::fprintf(stderr, "Unable to set 800x600 video: %s\n", SDL_GetError());
+        std::fprintf(stderr, "Unable to set %dx%d video: %s\n", screenGeometry::width,
+                     screenGeometry::height, SDL_GetError());
         return 1;
     }
     loadSpriteSets();
-    SDL_Surface* battlefield = SDL_CreateRGBSurface(SDL_HWSURFACE, 1280, 640, 16, 0, 0, 0, 0);
+    SDL_Surface* battlefield = SDL_CreateRGBSurface(SDL_HWSURFACE, battlefieldLayout::width,
+                                                    battlefieldLayout::height, 16, 0, 0, 0, 0);
     if (battlefield == nullptr) {
         std::fprintf(stderr, "no battlefield: %s\n", SDL_GetError());
         return 1;
     }
     SDL_Rect area{};
-    area.w = 800;
-    area.h = 540;
+    area.w = screenGeometry::width;
+    area.h = screenGeometry::height - screenGeometry::panelStrip;
     drawScene(screen, battlefield, area);
 
-    SDL_Surface* shown = SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 540, 32, 0, 0, 0, 0);
+    SDL_Surface* shown = SDL_CreateRGBSurface(SDL_SWSURFACE, area.w, area.h, 32, 0, 0, 0, 0);
     SDL_Rect part = area;
     SDL_BlitSurface(screen, &part, shown, nullptr);
     const std::string screenOutput = output + ".screen.bmp";

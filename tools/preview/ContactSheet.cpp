@@ -19,6 +19,7 @@
 #include "assets/Images.h"
 #include "assets/SpriteSets.h"
 #include "battle/Battle.h"
+#include "input/KeyEvent.h"
 #include "shell/Entry.h"
 #include "text/Font.h"
 #include "vehicles/Enemy.h"
@@ -151,11 +152,7 @@ SurfacePtr copyOf(SDL_Surface* source)
 // The key that ends a wait on the title or closing screen.
 void pushKeyPress()
 {
-    SDL_Event press{};
-    press.type = SDL_KEYDOWN;
-    press.key.type = SDL_KEYDOWN;
-    press.key.state = SDL_PRESSED;
-    press.key.keysym.sym = SDLK_RETURN;
+    SDL_Event press = keyEvent(SDLK_RETURN, true);
     SDL_PushEvent(&press);
 }
 
@@ -313,13 +310,21 @@ void playSomeFrames(Battle& battle)
     }
 }
 
+// Every frame of a set in order, titled with the frames it shows.
+void wholeSet(Sheet& sheet, const char* what, const gameFiles::FrameSet& set, int scale)
+{
+    sheet.frameSet(std::string(what) + " 0.." + std::to_string(set.count - 1) + " (x" +
+                       std::to_string(scale) + ")",
+                   framesOf(set), upTo(set.count), scale);
+}
+
 // Every frame set as the game's loader keyed it.
 void showFrameSets(Sheet& sheet)
 {
-    sheet.frameSet("player 0..15 (x2)", playerFrames, upTo(gameFiles::playerSet.count), 2);
-    sheet.frameSet("enemy tank 0..7 (x2)", tankFrames, upTo(gameFiles::tankSet.count), 2);
-    sheet.frameSet("jeep 0..7 (x2)", jeepFrames, upTo(gameFiles::jeepSet.count), 2);
-    sheet.frameSet("jeep gun 0..7 (x4)", jeepGunFrames, upTo(gameFiles::jeepGunSet.count), 4);
+    wholeSet(sheet, "player", gameFiles::playerSet, 2);
+    wholeSet(sheet, "enemy tank", gameFiles::tankSet, 2);
+    wholeSet(sheet, "jeep", gameFiles::jeepSet, 2);
+    wholeSet(sheet, "jeep gun", gameFiles::jeepGunSet, 4);
     sheet.frameSet("explosion in play order 7 to 1; frame 0 is never shown (x2)", explosionFrames,
                    {7, 6, 5, 4, 3, 2, 1, 0}, 2);
 }

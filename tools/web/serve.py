@@ -17,7 +17,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     # names its type; the service worker must never come from a stale cache.
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
                           **{".wasm": "application/wasm", ".js": "text/javascript",
-                             ".data": "application/octet-stream"})
+                             ".data": "application/octet-stream",
+                             ".webmanifest": "application/manifest+json"})
 
     def end_headers(self):
         if self.path.endswith("sw.js"):

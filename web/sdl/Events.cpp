@@ -21,6 +21,10 @@ std::array<SDL_Event, queueSize> queue;
 int queueHead = 0;
 int queueCount = 0;
 
+// Which keys are down, kept as each key event arrives, whether or not the
+// queue has room for it, as SDL 1.2 keeps its own.
+std::array<Uint8, SDLK_LAST> keyState{};
+
 Uint32 initialised = 0;
 double startMilliseconds = 0;
 char errorText[256] = "";
@@ -67,6 +71,9 @@ EMSCRIPTEN_KEEPALIVE void vorthaneKeyEvent(int down, int sym, int mod)
     event.key.state = down != 0 ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = static_cast<SDLKey>(sym);
     event.key.keysym.mod = static_cast<SDLMod>(mod);
+    if (sym > 0 && sym < SDLK_LAST) {
+        keyState[static_cast<std::size_t>(sym)] = down != 0 ? 1 : 0;
+    }
     addEvent(event);
 }
 
@@ -84,6 +91,7 @@ int SDL_Init(Uint32 flags)
 {
     if (initialised == 0) {
         startMilliseconds = emscripten_get_now();
+        publishPageConstants();
     }
     initialised |= flags;
     return 0;
@@ -123,11 +131,6 @@ char* SDL_GetError(void)
     return errorText;
 }
 
-void SDL_ClearError(void)
-{
-    errorText[0] = '\0';
-}
-
 Uint32 SDL_GetTicks(void)
 {
     return static_cast<Uint32>(emscripten_get_now() - startMilliseconds);
@@ -155,12 +158,12 @@ int SDL_PollEvent(SDL_Event* event)
     return 1;
 }
 
-int SDL_WaitEvent(SDL_Event* event)
+Uint8* SDL_GetKeyState(int* numkeys)
 {
-    while (SDL_PollEvent(event) == 0) {
-        emscripten_sleep(10);
+    if (numkeys != nullptr) {
+        *numkeys = SDLK_LAST;
     }
-    return 1;
+    return keyState.data();
 }
 
 int SDL_PushEvent(SDL_Event* event)

@@ -112,10 +112,4 @@ SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
     return image;
 }
 
-SDL_Surface* IMG_Load(const char* file)
-{
-    SDL_RWops* src = SDL_RWFromFile(file, "rb");
-    return src != nullptr ? IMG_Load_RW(src, 1) : nullptr;
-}
-
 } // extern "C"

@@ -9,8 +9,17 @@
 
 #include <array>
 
+// SDL 2's game controller layout: its buttons and its axes (both sticks,
+// both triggers).
+constexpr int padButtons = 21;
+constexpr int padAxes = 6;
+
+// What the pad holds as its last events said, so the game can read it as
+// it lists the pads anew.
 struct _SDL_Joystick {
     int index;
+    std::array<Uint8, padButtons> buttons;
+    std::array<Sint16, padAxes> axes;
 };
 
 namespace {
@@ -18,7 +27,7 @@ namespace {
 // As many pads as the Gamepad API lists.
 constexpr int mostPads = 4;
 
-std::array<_SDL_Joystick, mostPads> pads{{{0}, {1}, {2}, {3}}};
+std::array<_SDL_Joystick, mostPads> pads{{{0, {}, {}}, {1, {}, {}}, {2, {}, {}}, {3, {}, {}}}};
 bool eventsOn = false;
 
 } // namespace
@@ -35,6 +44,14 @@ extern "C" {
 // released).
 EMSCRIPTEN_KEEPALIVE void vorthanePadEvent(int kind, int pad, int control, int value)
 {
+    if (pad >= 0 && pad < mostPads) {
+        _SDL_Joystick& state = pads[static_cast<std::size_t>(pad)];
+        if (kind == 0 && control >= 0 && control < padAxes) {
+            state.axes[static_cast<std::size_t>(control)] = static_cast<Sint16>(value);
+        } else if (kind != 0 && control >= 0 && control < padButtons) {
+            state.buttons[static_cast<std::size_t>(control)] = value != 0 ? 1 : 0;
+        }
+    }
     if (!eventsOn || SDL_WasInit(SDL_INIT_JOYSTICK) == 0) {
         return;
     }
@@ -73,7 +90,38 @@ SDL_Joystick* SDL_JoystickOpen(int device_index)
     return &pads[static_cast<std::size_t>(device_index)];
 }
 
-void SDL_JoystickClose(SDL_Joystick*) {}
+void SDL_JoystickUpdate(void) {}
+
+int SDL_JoystickNumButtons(SDL_Joystick*)
+{
+    return padButtons;
+}
+
+int SDL_JoystickNumAxes(SDL_Joystick*)
+{
+    return padAxes;
+}
+
+int SDL_JoystickNumHats(SDL_Joystick*)
+{
+    return 0;
+}
+
+Uint8 SDL_JoystickGetButton(SDL_Joystick* joystick, int button)
+{
+    return button >= 0 && button < padButtons ? joystick->buttons[static_cast<std::size_t>(button)]
+                                              : 0;
+}
+
+Sint16 SDL_JoystickGetAxis(SDL_Joystick* joystick, int axis)
+{
+    return axis >= 0 && axis < padAxes ? joystick->axes[static_cast<std::size_t>(axis)] : 0;
+}
+
+Uint8 SDL_JoystickGetHat(SDL_Joystick*, int)
+{
+    return SDL_HAT_CENTERED;
+}
 
 int SDL_JoystickEventState(int state)
 {

@@ -24,7 +24,6 @@ void vorthaneMusicFree(int id);
 void vorthaneMusicFadeIn(int id, int loops, int ms, int volume);
 int vorthaneMusicFadeOut(int ms);
 void vorthaneMusicVolume(int volume);
-int vorthaneMusicPlaying(void);
 }
 
 // SDL_mixer's own record for Mix_Music is private to it; this is ours.
@@ -235,11 +234,6 @@ int Mix_VolumeMusic(int volume)
         }
     }
     return previous;
-}
-
-int Mix_PlayingMusic(void)
-{
-    return opened ? vorthaneMusicPlaying() : 0;
 }
 
 void Mix_HookMusicFinished(void (*music_finished)(void))

@@ -99,19 +99,13 @@ int memWrite(SDL_RWops* context, const void* ptr, int size, int num)
     return static_cast<int>(wanted / size);
 }
 
-int constMemWrite(SDL_RWops*, const void*, int, int)
-{
-    setErrorText("Can't write to read-only memory");
-    return -1;
-}
-
 int memClose(SDL_RWops* context)
 {
     SDL_FreeRW(context);
     return 0;
 }
 
-SDL_RWops* fromMemory(Uint8* base, int size, bool writable)
+SDL_RWops* fromMemory(Uint8* base, int size)
 {
     SDL_RWops* rw = SDL_AllocRW();
     if (rw == nullptr) {
@@ -119,7 +113,7 @@ SDL_RWops* fromMemory(Uint8* base, int size, bool writable)
     }
     rw->seek = memSeek;
     rw->read = memRead;
-    rw->write = writable ? memWrite : constMemWrite;
+    rw->write = memWrite;
     rw->close = memClose;
     rw->hidden.mem.base = base;
     rw->hidden.mem.here = base;
@@ -203,12 +197,7 @@ SDL_RWops* SDL_RWFromFile(const char* file, const char* mode)
 
 SDL_RWops* SDL_RWFromMem(void* mem, int size)
 {
-    return fromMemory(static_cast<Uint8*>(mem), size, true);
-}
-
-SDL_RWops* SDL_RWFromConstMem(const void* mem, int size)
-{
-    return fromMemory(static_cast<Uint8*>(const_cast<void*>(mem)), size, false);
+    return fromMemory(static_cast<Uint8*>(mem), size);
 }
 
 } // extern "C"

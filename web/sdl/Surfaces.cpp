@@ -360,11 +360,6 @@ int SDL_Flip(SDL_Surface* surface)
     return 0;
 }
 
-void SDL_UpdateRect(SDL_Surface* surface, Sint32, Sint32, Uint32, Uint32)
-{
-    SDL_Flip(surface);
-}
-
 char* SDL_VideoDriverName(char* namebuf, int maxlen)
 {
     if (namebuf == nullptr || maxlen <= 0) {

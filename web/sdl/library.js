@@ -251,8 +251,4 @@ mergeInto(LibraryManager.library, {
     gain.setValueAtTime(volume / 128, now);
   },
 
-  vorthaneMusicPlaying__deps: ['$VorthaneMedia'],
-  vorthaneMusicPlaying: function () {
-    return VorthaneMedia.music.playing ? 1 : 0;
-  },
 });

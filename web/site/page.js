@@ -1,8 +1,9 @@
-// The page around the game: loads it with a progress bar, hands it the keys
-// and the pads (only while it has the focus, and without the page
-// scrolling), pauses it when the player turns away, lets sound start with
-// the first key or click, offers full screen (the button, F11, Alt+Enter),
-// and shows the end page when the game is over.
+// The page around the game: loads it with a progress bar and checks what it
+// loaded (loader.js), hands it the keys and the pads (only while it has the
+// focus, and without the page scrolling), pauses it when the player turns
+// away and lets go of everything held then, lets sound start with the first
+// key or click, offers full screen (the button, F11, Alt+Enter), and shows
+// the end page when the game is over.
 'use strict';
 
 (function () {
@@ -14,20 +15,11 @@
   var pausedHint = document.getElementById('paused-hint');
   var ended = document.getElementById('ended');
 
-  // SDL 1.2's key codes (SDLKey) for the keys a browser names by position.
-  var namedKeys = {
-    Backspace: 8, Tab: 9, Enter: 13, Pause: 19, Escape: 27, Space: 32, Delete: 127,
-    Numpad0: 256, Numpad1: 257, Numpad2: 258, Numpad3: 259, Numpad4: 260,
-    Numpad5: 261, Numpad6: 262, Numpad7: 263, Numpad8: 264, Numpad9: 265,
-    NumpadDecimal: 266, NumpadDivide: 267, NumpadMultiply: 268, NumpadSubtract: 269,
-    NumpadAdd: 270, NumpadEnter: 271, NumpadEqual: 272,
-    ArrowUp: 273, ArrowDown: 274, ArrowRight: 275, ArrowLeft: 276,
-    Insert: 277, Home: 278, End: 279, PageUp: 280, PageDown: 281,
-    NumLock: 300, CapsLock: 301, ScrollLock: 302, ShiftRight: 303, ShiftLeft: 304,
-    ControlRight: 305, ControlLeft: 306, AltRight: 307, AltLeft: 308,
-    MetaRight: 309, MetaLeft: 310, PrintScreen: 316, ContextMenu: 319
-  };
-  for (var f = 1; f <= 15; f++) namedKeys['F' + f] = 281 + f;
+  // SDL 1.2's key codes, modifier bits and focus flag, which the game hands
+  // the page from its own headers once it starts (web/sdl/PageConstants.cpp).
+  function sdl() {
+    return Module['sdl'];
+  }
 
   // Keys the browser would act on itself (scrolling, finding, leaving the
   // page's focus) when the game is the one listening.
@@ -36,11 +28,19 @@
     Home: 1, End: 1, Tab: 1, Backspace: 1, Quote: 1, Slash: 1, Enter: 1
   };
 
+  // SDL 1.2 names a printable key by its character, unshifted (a letter key
+  // is its lower-case letter), so the layout decides: S is S on AZERTY and
+  // Dvorak too. A letter key whose character is not a Latin letter (Russian,
+  // Greek) answers by its position instead, or S and M would do nothing.
   function sdlKey(event) {
-    if (event.code in namedKeys) return namedKeys[event.code];
-    // Printable keys as the layout names them, unshifted, as SDL 1.2 does.
-    if (event.key && event.key.length === 1) {
-      var code = event.key.toLowerCase().charCodeAt(0);
+    var named = sdl().keys;
+    if (event.code in named) return named[event.code];
+    var character = event.key && event.key.length === 1 ? event.key.toLowerCase() : '';
+    if (/^[a-z]$/.test(character)) return character.charCodeAt(0);
+    var position = /^Key([A-Z])$/.exec(event.code || '');
+    if (position) return position[1].toLowerCase().charCodeAt(0);
+    if (character) {
+      var code = character.charCodeAt(0);
       if (code >= 32 && code < 127) return code;
     }
     return 0;
@@ -52,7 +52,7 @@
   // SDL 1.2's Alt modifiers (KMOD_LALT, KMOD_RALT): the game takes Enter
   // with Alt held as its full screen key.
   function sdlMod(event) {
-    return event.altKey ? (event.code === 'AltRight' ? 0x200 : 0x100) : 0;
+    return event.altKey ? (event.code === 'AltRight' ? sdl().rightAlt : sdl().leftAlt) : 0;
   }
 
   // Full screen for the stage; the game's own picture is 4:3 and the style
@@ -77,19 +77,35 @@
     if (media && media.audio && media.audio.state === 'suspended') media.audio.resume();
   }
 
+  // The keys the game has been told are down, so that they can be let go
+  // when the page loses the focus: their releases go elsewhere then.
+  var keysDown = {};
+
   function onKey(down, event) {
     allowSound();
     if (!started || over) return;
     var sym = sdlKey(event);
-    if (event.code in keepFromBrowser || sym === 19) event.preventDefault();
+    if (event.code in keepFromBrowser || sym === sdl().pause) event.preventDefault();
     if (down && !event.repeat && isFullscreenKey(event)) {
       event.preventDefault();
       toggleFullscreen();
     }
     if (sym === 0 || (down && event.repeat)) return;
+    if (down) {
+      keysDown[sym] = sdlMod(event);
+      // Any key goes on from a pause.
+      pausedHint.hidden = true;
+    } else {
+      delete keysDown[sym];
+    }
     // The game takes the full screen keys as such too, so they are never
     // one of its keys.
     Module['_vorthaneKeyEvent'](down ? 1 : 0, sym, sdlMod(event));
+  }
+
+  function releaseKeys() {
+    for (var sym in keysDown) Module['_vorthaneKeyEvent'](0, +sym, 0);
+    keysDown = {};
   }
   canvas.addEventListener('keydown', function (event) { onKey(true, event); });
   canvas.addEventListener('keyup', function (event) { onKey(false, event); });
@@ -98,17 +114,34 @@
     canvas.focus({ preventScroll: true });
   });
 
-  // A player who clicks elsewhere or leaves the tab is away: the game
-  // pauses as its Pause key does (SDL_APPINPUTFOCUS is 2).
-  var inputFocus = 2;
+  // A player who clicks elsewhere or leaves the tab is away: a wave pauses
+  // as with its Pause key, and everything held is let go, as the player's
+  // hands have left the keys. A click only brings the focus back: the pause
+  // lasts until a key (or a pad's button), as the title and closing screens
+  // wait for one too, so the hint, worded for every screen, stays until
+  // then.
+  var away = false;
   function focusChanged(gained) {
-    pausedHint.hidden = gained || !started || over;
-    if (started && !over) Module['_vorthaneFocusEvent'](gained ? 1 : 0, inputFocus);
+    if (!started || over) return;
+    if (gained === !away) return;
+    away = !gained;
+    if (away) {
+      pausedHint.textContent = 'Click the game, then press a key to go on';
+      pausedHint.hidden = false;
+    } else if (!pausedHint.hidden) {
+      pausedHint.textContent = 'Press a key to go on';
+    }
+    Module['_vorthaneFocusEvent'](gained ? 1 : 0, sdl().inputFocus);
+    if (away) {
+      releaseKeys();
+      releasePads();
+    }
   }
   canvas.addEventListener('blur', function () { focusChanged(false); });
   canvas.addEventListener('focus', function () { focusChanged(true); });
   document.addEventListener('visibilitychange', function () {
     if (document.hidden) focusChanged(false);
+    else if (document.activeElement === canvas) focusChanged(true);
   });
 
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
@@ -149,6 +182,7 @@
         var table = kind === 0 ? seen.axes : seen.buttons;
         if (table[key] === value) return;
         table[key] = value;
+        if (kind === 1 && value === 1) pausedHint.hidden = true;
         Module['_vorthanePadEvent'](kind, p, control, value);
       };
       for (var b = 0; b < pad.buttons.length && b < padButtons.length; b++) {
@@ -159,6 +193,38 @@
     }
   }
   requestAnimationFrame(readPads);
+
+  // Every pad control the game has been told is held, let go (buttons up,
+  // axes at rest); the pads are read afresh when the page has the focus.
+  function releasePads() {
+    padsSeen.forEach(function (seen, p) {
+      for (var b in seen.buttons) {
+        if (seen.buttons[b] !== 0) Module['_vorthanePadEvent'](1, p, +b, 0);
+      }
+      for (var a in seen.axes) {
+        if (seen.axes[a] !== 0) Module['_vorthanePadEvent'](0, p, +a, 0);
+      }
+    });
+    padsSeen = [];
+  }
+
+  // The touch controls (touch.js) press the game's keys through here, as
+  // the keyboard does, so a focus lost with a thumb down lets go of them too.
+  window.vorthanePage = {
+    key: function (down, sym) {
+      if (!started || over) return;
+      if (down) {
+        keysDown[sym] = 0;
+        pausedHint.hidden = true;
+      } else {
+        delete keysDown[sym];
+      }
+      Module['_vorthaneKeyEvent'](down ? 1 : 0, sym, 0);
+    },
+    allowSound: allowSound,
+    fullscreen: toggleFullscreen
+  };
+
   document.getElementById('again').addEventListener('click', function () {
     location.reload();
   });
@@ -166,18 +232,30 @@
   function setProgress(done, total) {
     var share = total > 0 ? Math.min(1, done / total) : 0;
     progress.style.width = (share * 100).toFixed(1) + '%';
+    loadingDetail.textContent = Math.round(done / 1024) + ' of ' + Math.round(total / 1024) +
+      ' KiB';
+  }
+
+  // Said in words, in place of the bar, and kept for the tests.
+  function showLoadError(message) {
+    if (started) return;
+    document.querySelector('#loading .bar').style.display = 'none';
+    loadingDetail.textContent = '';
+    var shown = document.getElementById('load-error');
+    shown.textContent = message;
+    shown.hidden = false;
+    window.vorthaneLoadError = message;
   }
 
   window.Module = {
     canvas: canvas,
+    arguments: window.VorthaneScores ? VorthaneScores.gameArguments() : [],
     vorthanePadCount: function () { return standardPads().length; },
-    // Emscripten reports the data download as "Downloading data... (x/y)".
-    setStatus: function (text) {
-      var m = /\((\d+)\/(\d+)\)/.exec(text || '');
-      if (m) {
-        setProgress(+m[1], +m[2]);
-        loadingDetail.textContent = Math.round(+m[2] / 1024) + ' KiB';
-      }
+    // The checked files are handed to Emscripten (loader.js); a failure
+    // past them (a file the checks could not catch) still gets words.
+    onAbort: function () {
+      showLoadError('The game stopped while starting: its files may be damaged. ' +
+        'Reload the page to try again.');
     },
     onPresent: function () {
       if (started) return;
@@ -191,13 +269,13 @@
       over = true;
       var media = Module['vorthaneAudio'];
       if (media && media.audio) media.audio.close();
+      // The closing screen's own lines, as the game wrote them.
       var result = Module['gameResult'];
       document.getElementById('ended-title').textContent =
         result ? 'The battle is over' : 'You left the battle';
-      document.getElementById('ended-score').textContent =
-        result ? 'Your Score: ' + result.score : '';
-      document.getElementById('ended-rank').textContent =
-        result ? 'Your Rank: ' + result.rank : '';
+      document.getElementById('ended-score').textContent = result ? result.lines[0] : '';
+      document.getElementById('ended-rank').textContent = result ? result.lines[1] : '';
+      if (window.VorthaneScores) VorthaneScores.showEnd(result ? Module['hallOfFame'] : null);
       pausedHint.hidden = true;
       ended.hidden = false;
       document.getElementById('again').focus();
@@ -208,18 +286,32 @@
   };
 
   function loadGame() {
-    var script = document.createElement('script');
-    script.src = 'vorthane.js';
-    script.onerror = function () { loadingDetail.textContent = 'The game could not be loaded.'; };
-    document.body.appendChild(script);
+    window.VorthaneLoader.load(window.Module, { progress: setProgress, fail: showLoadError });
   }
 
+  // A new build's worker takes over as soon as it holds the whole build
+  // (sw.js). A page whose game has not started yet starts again on it; a
+  // game in progress keeps the build it loaded (it needs no file more), and
+  // the next visit gets the new one whole.
+  if (navigator.serviceWorker) {
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      if (!started) location.reload();
+    });
+  }
   loadGame();
   // The service worker keeps a copy of the page and the game for offline
   // play; it takes its copy once the game has started, not before.
   if (navigator.serviceWorker && window.isSecureContext) {
+    // Registering a worker already there asks for no new build: the
+    // update check does.
+    // (Chromium's check may answer from the HTTP cache, so the worker's
+    // script is fetched past it first.)
     var register = function () {
-      navigator.serviceWorker.register('sw.js').catch(function () {});
+      fetch('sw.js', { cache: 'reload' }).catch(function () {}).then(function () {
+        return navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' });
+      }).then(function (registration) {
+        return registration.update();
+      }).catch(function () {});
     };
     if (started) register();
     else window.addEventListener('vorthane-started', register, { once: true });

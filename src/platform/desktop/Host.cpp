@@ -25,17 +25,22 @@ void chooseScale()
         facts.desktopWidth = desktop->current_w;
         facts.desktopHeight = desktop->current_h;
     }
-    const double scale = chooseWindowScale(facts);
-    if (scale > 0) {
+    const WindowScaleChoice choice = chooseWindowScale(facts);
+    if (!choice.note.empty()) {
+        std::fprintf(stderr, "%s\n", choice.note.c_str());
+    }
+    if (choice.scale > 0) {
         char value[16];
-        std::snprintf(value, sizeof value, "%.4f", scale);
+        std::snprintf(value, sizeof value, "%.4f", choice.scale);
         setenv("SDL12COMPAT_WINDOW_SCALING", value, 1);
+    } else if (choice.dropPlayerScaling) {
+        unsetenv("SDL12COMPAT_WINDOW_SCALING");
     }
 }
 
 } // namespace
 
-void prepareHost(const WindowRequest& request)
+OpenedScreen openScreen(const WindowRequest& request)
 {
     requested = request;
     // Honoured by sdl12-compat; the player's own setting wins.
@@ -48,21 +53,31 @@ void prepareHost(const WindowRequest& request)
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
     choosePresentation(probeDisplay());
     installSignalHandlers();
-}
 
-void hostStarted()
-{
+    OpenedScreen opened;
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        opened.failure = OpenedScreen::videoStart;
+        return opened;
+    }
     boundExitTime();
     refuseInvisibleDisplay();
     chooseScale();
-}
+    // The audio starts by itself once the display check has seen the
+    // driver SDL chose for the video alone; when it cannot, the game's
+    // openAudio says so and the game plays in silence.
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
 
-void hostWindowOpened()
-{
+    opened.screen = SDL_SetVideoMode(request.pictureWidth, request.pictureHeight, request.depth,
+                                     SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (opened.screen == nullptr) {
+        opened.failure = OpenedScreen::videoMode;
+        return opened;
+    }
     catchDisplayLoss();
     if (requested.fullscreen) {
         toggleFullscreen();
     }
+    return opened;
 }
 
 void toggleFullscreen()
@@ -82,9 +97,27 @@ void endProgram(int status)
     std::exit(status);
 }
 
+int pollHostEvent(SDL_Event& event)
+{
+    endIfSignalled();
+    const int polled = SDL_PollEvent(&event);
+    if (polled != 0 && event.type == SDL_QUIT) {
+        endIfDisplayLost();
+    }
+    return polled;
+}
+
+void delayFor(Uint32 milliseconds)
+{
+    endIfSignalled();
+    SDL_Delay(milliseconds);
+    endIfSignalled();
+}
+
 void waitUntil(std::chrono::steady_clock::time_point deadline)
 {
     std::this_thread::sleep_until(deadline);
+    endIfSignalled();
 }
 
-void announceResult(std::int32_t, const char*) {}
+void announceResult(std::int32_t, const char*, const ClosingLines&) {}

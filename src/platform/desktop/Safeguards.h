@@ -4,8 +4,8 @@
 // player: termination signals, a display that is not there, and a display
 // that goes away.
 
-// Catches SIGTERM, SIGINT and SIGHUP (only noted here; `endIfSignalled` of
-// platform/Host.h acts on them) and ignores SIGPIPE, so a console that has
+// Catches SIGTERM, SIGINT and SIGHUP (only noted here; `endIfSignalled`
+// acts on them) and ignores SIGPIPE, so a console that has
 // gone away cannot kill the game in the middle of a message. Call before SDL starts: SDL keeps a
 // handler it finds in place instead of turning these signals into quit
 // events, which the game would treat as a player's Escape.
@@ -13,6 +13,12 @@ void installSignalHandlers();
 
 // True once a termination signal has arrived.
 bool signalled();
+
+// When a termination signal has arrived: shuts SDL down and ends the
+// program by that same signal. The host's poll, delay and frame wait call
+// it, so the program ends within one frame or one poll whatever screen it
+// is on.
+void endIfSignalled();
 
 // SDL falls back to an invisible window when there is no display, and the
 // game would wait for a key nobody can press. Unless the player named a
@@ -34,9 +40,10 @@ void refuseInvisibleDisplay();
 // open, after boundExitTime.
 void catchDisplayLoss();
 
-// endIfDisplayLost of platform/Host.h does the same at once if the display
-// connection has been lost, so a quit that came from a lost display always
-// ends with that line.
+// Does the same at once if the display connection has been lost, so a quit
+// that came from a lost display always ends with that line: the host's poll
+// calls it on every quit event, and the program's end on its way out.
+void endIfDisplayLost();
 
 // Bounds the program's exit, as a second line of defence: an exit from
 // inside a library while the display is gone would run SDL's teardown,

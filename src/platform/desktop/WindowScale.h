@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // How large the window opens. The game draws 800x600; sdl12-compat shows
 // that picture in a window scaled by SDL12COMPAT_WINDOW_SCALING (read when
 // the window is made), and the host asks it for nearest scaling, so on a big
@@ -21,9 +23,30 @@ struct WindowScaleFacts {
     const char* playerScaling = nullptr;
 };
 
-// The scale to give SDL12COMPAT_WINDOW_SCALING, or 0 to leave the
-// environment alone (the window then opens at 800x600). A scaling the player
-// set wins over everything; then --scale; then the desktop decides:
+struct WindowScaleChoice {
+    // The scale to give SDL12COMPAT_WINDOW_SCALING; 0 gives none of the
+    // game's own, and the window opens at 800x600 unless the player's
+    // scaling stands.
+    double scale = 0;
+    // The player's scaling would give no usable window (sdl12-compat makes
+    // a 1x1 window of nan, and one off screen of 1e9): it must not reach
+    // sdl12-compat, so it is replaced by `scale` or, when that is 0, unset.
+    bool dropPlayerScaling = false;
+    // One line for standard error (without its newline) saying what was
+    // ignored or lowered and why; empty when nothing was.
+    std::string note;
+};
+
+// The smallest side a window may have: smaller, the game cannot be seen,
+// let alone played.
+constexpr int smallestWindowSide = 100;
+
+// A scaling the player set wins over everything when it is a finite number
+// that gives a window whose shorter side is at least smallestWindowSide and
+// which fits the desktop (when its size is known); any other is ignored with
+// a note. Then --scale, lowered with a note to the largest whole scale whose
+// window fits the desktop (or the shrink below when not even 1 fits). Then
+// the desktop decides:
 // - one smaller than the picture gets the largest factor, rounded down to
 //   four decimals (sdl12-compat truncates the scaled size), at which the
 //   whole window fits; none when not even one pixel would show;
@@ -33,4 +56,4 @@ struct WindowScaleFacts {
 //   exactly as tall as the desktop would lose its bottom rows or its title
 //   bar);
 // - any other keeps the window the design opens.
-double chooseWindowScale(const WindowScaleFacts& facts);
+WindowScaleChoice chooseWindowScale(const WindowScaleFacts& facts);

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -29,8 +28,10 @@ EM_JS(void, vorthaneGameEnded, (int status), {
     if (Module['onGameEnd']) Module['onGameEnd'](status);
 });
 
-EM_JS(void, vorthaneGameResult, (int score, const char* rank), {
-    Module['gameResult'] = {score : score, rank : UTF8ToString(rank)};
+EM_JS(void, vorthaneGameResult, (int score, const char* rank, const char* scoreLine,
+                                 const char* rankLine), {
+    Module['gameResult'] = {score : score, rank : UTF8ToString(rank),
+                            lines : [UTF8ToString(scoreLine), UTF8ToString(rankLine)]};
 });
 
 // The frame benchmark (tools/bench/web.mjs) sets Module.frameWork to an
@@ -64,18 +65,34 @@ EM_JS(void, vorthaneOfferDownload, (const std::uint8_t* bytes, int size, const c
 });
 // clang-format on
 
-void prepareHost(const WindowRequest&) {}
-
-void hostStarted() {}
-
-void hostWindowOpened() {}
+OpenedScreen openScreen(const WindowRequest& request)
+{
+    OpenedScreen opened;
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        opened.failure = OpenedScreen::videoStart;
+        return opened;
+    }
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
+    opened.screen = SDL_SetVideoMode(request.pictureWidth, request.pictureHeight, request.depth,
+                                     SDL_HWSURFACE | SDL_DOUBLEBUF);
+    if (opened.screen == nullptr) {
+        opened.failure = OpenedScreen::videoMode;
+    }
+    return opened;
+}
 
 // The page toggles full screen itself, within the key press or click.
 void toggleFullscreen() {}
 
-void endIfSignalled() {}
+int pollHostEvent(SDL_Event& event)
+{
+    return SDL_PollEvent(&event);
+}
 
-void endIfDisplayLost() {}
+void delayFor(Uint32 milliseconds)
+{
+    SDL_Delay(milliseconds);
+}
 
 void endProgram(int status)
 {
@@ -94,26 +111,13 @@ void waitUntil(std::chrono::steady_clock::time_point deadline)
     vorthaneWaitFrames(left.count(), earlyMilliseconds);
 }
 
-bool saveScreenshot(SDL_Surface* surface, const char* name)
+const char* keepPicture(const std::vector<std::uint8_t>& bytes, const char* name)
 {
-    // Room for the largest header SDL writes ahead of the pixels.
-    std::vector<std::uint8_t> picture(
-        static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4 + 1024);
-    SDL_RWops* memory = SDL_RWFromMem(picture.data(), static_cast<int>(picture.size()));
-    if (memory == nullptr || SDL_SaveBMP_RW(surface, memory, 0) != 0) {
-        if (memory != nullptr) {
-            SDL_RWclose(memory);
-        }
-        std::fprintf(stderr, "Could not save the screenshot %s: %s\n", name, SDL_GetError());
-        return false;
-    }
-    const int size = SDL_RWtell(memory);
-    SDL_RWclose(memory);
-    vorthaneOfferDownload(picture.data(), size, name);
-    return true;
+    vorthaneOfferDownload(bytes.data(), static_cast<int>(bytes.size()), name);
+    return nullptr;
 }
 
-void announceResult(std::int32_t score, const char* rank)
+void announceResult(std::int32_t score, const char* rank, const ClosingLines& lines)
 {
-    vorthaneGameResult(score, rank);
+    vorthaneGameResult(score, rank, lines.score, lines.rank);
 }

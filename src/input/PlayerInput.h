@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/PadMapping.h"
+#include "input/PadMapping.h"
 
 #include <SDL.h>
 
@@ -9,10 +9,11 @@
 // comforts around the game are answered here, and the events the screens
 // and the frame step get are those they would get without them, plus a
 // pad's buttons as the keys they stand for:
-// - F11, and Enter with Alt held, toggle full screen; M mutes and unmutes;
-//   minus and plus (main keyboard or keypad; = is plus unshifted) step the
-//   volume. Their presses and releases are never passed on, so they are no
-//   "any key" and no key of a wave.
+// - The comfort keys of input/KeyTable.h: F11, and Enter with Alt held,
+//   toggle full screen; M mutes and unmutes; minus and plus (main keyboard
+//   or keypad; = is plus unshifted) step the volume. Their presses and
+//   releases are never passed on, so they are no "any key" and no key of a
+//   wave.
 // - An Alt or Shift press is held back until the next event: it vanishes
 //   with its release when that is a comfort key typed with it (Alt+Enter, a
 //   + typed with Shift), and is passed on before that event otherwise.
@@ -20,13 +21,9 @@
 //   for no key are skipped.
 // - An exposed window is shown again from the screen surface, and the event
 //   is passed on.
-
-// What a comfort key does.
-enum class Comfort { none, fullscreen, mute, quieter, louder };
-
-// The comfort a key stands for, whatever its modifiers, Enter aside (which
-// is one only with Alt, as the poll decides).
-Comfort comfortOf(SDLKey key);
+// - A key of a wave that SDL's keyboard record shows let go is released
+//   ahead of events that would leave a wave as it is (KeyReleases), so a
+//   flood of other keys never keeps it held.
 
 // Like SDL_PollEvent: 1 with the next event for the game in `event`, 0 when
 // there is none now (the record is then left as it was).
@@ -37,8 +34,10 @@ void setPadMeaning(PadMeaning meaning);
 
 // Lists the pads anew and opens every one, so a pad plugged in since the
 // last look is found (SDL 1.2 lists pads only when its joystick part
-// starts). The waits for a key call it as they begin. Without pads, or
-// where joysticks cannot start, it does nothing.
+// starts). The waits for a key call it as they begin. A control held
+// before that no pad holds now (let go meanwhile, or its pad unplugged) is
+// released: the next polls give its key's release. Without pads, or where
+// joysticks cannot start, nothing else happens.
 void findPads();
 
 // Drops every key and pad event read or queued so far (and an Alt held

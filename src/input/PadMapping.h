@@ -29,7 +29,7 @@ inline constexpr Uint8 rightTrigger = 5;
 // Turns the joystick events of pads in that layout into the key events the
 // screens and the frame step already understand. The left stick and the
 // D-pad (or a hat) are the arrows, A and the right trigger are space, Start
-// is Pause and Back is Escape (each the first key battle/KeyTable.h gives
+// is Pause and Back is Escape (each the first key input/KeyTable.h gives
 // for what the control does); any other button is Return, a key the wave
 // ignores and every wait takes as any key. A control held by two sources
 // (the stick and the D-pad, A and the trigger) is pressed when the first
@@ -43,6 +43,8 @@ public:
     // The most key events one pad event can stand for (a hat rolled from
     // one corner to the opposite one: two releases and two presses).
     static constexpr int mostKeys = 4;
+    // The most releases letGoOfFreed can give: one per control.
+    static constexpr int mostReleases = 5;
     // The key that stands for a button with no key of its own.
     static constexpr SDLKey anyKey = SDLK_RETURN;
 
@@ -52,15 +54,25 @@ public:
     // is not a pad's.
     int translate(const SDL_Event& event, PadMeaning meaning, SDL_Event* keys);
 
-    // Forgets what the pads held, for when they are listed anew and their
-    // releases can no longer come.
-    void reset();
+    // For when the pads have been listed anew: a control is let go of by
+    // every source none of `pads` holds now, since the release of a pad
+    // let go (or unplugged) while the list was made never comes. Writes the
+    // release of each control that no source holds any more to `keys` and
+    // returns how many. What the pads hold now and held not before is left
+    // for their own events, so no press comes from the listing itself.
+    int letGoOfFreed(SDL_Joystick* const* pads, int padCount, SDL_Event* keys);
 
-private:
+    // What the layout's controls hold (a key held as long as any of its
+    // sources is), and its sources; the table of the pad's controls in
+    // PadMapping.cpp is written in these.
     enum Control { up, down, left, right, fire, controlCount };
+    static constexpr Control noControl = controlCount;
     enum Source : unsigned { stick = 1, dpad = 2, hat = 4, button = 8, trigger = 16 };
 
+private:
     int hold(Control control, unsigned source, bool held, SDL_Event* keys, int count);
+    // Adds the sources `event` alone would hold to `held`.
+    static void addHeld(const SDL_Event& event, std::array<unsigned, controlCount>& held);
 
     std::array<unsigned, controlCount> heldBy{};
 };

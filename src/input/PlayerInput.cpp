@@ -1,15 +1,18 @@
-#include "battle/PlayerInput.h"
+#include "input/PlayerInput.h"
 
 #include "assets/Audio.h"
+#include "input/KeyReleases.h"
+#include "input/KeyTable.h"
 #include "platform/Host.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
 // Key events a pad event stood for, waiting to be read one at a time: at
 // most one pad event's worth is ever waiting, as the next raw event is read
-// only once they are gone.
+// only once they are gone, besides the releases of a new listing of pads.
 class Waiting {
 public:
     void add(const SDL_Event& event)
@@ -40,7 +43,7 @@ public:
 private:
     int size() const { return static_cast<int>(events.size()); }
 
-    std::array<SDL_Event, PadMapping::mostKeys> events{};
+    std::array<SDL_Event, PadMapping::mostKeys + PadMapping::mostReleases> events{};
     int head = 0;
     int count = 0;
 };
@@ -48,6 +51,7 @@ private:
 PadMapping pads;
 PadMeaning padMeaning = PadMeaning::screens;
 Waiting waiting;
+KeyReleases releases;
 
 // A modifier's press held back, and an event read after it that must be
 // looked at before anything else the queue holds.
@@ -56,25 +60,30 @@ SDL_Event heldModifier{};
 bool haveReadAhead = false;
 SDL_Event readAhead{};
 
-// Releases whose presses were part of a comfort key.
-bool swallowEnterRelease = false;
+// Releases whose presses were part of a comfort key: the modifier typed
+// with it, and the comfort key itself (Enter's release alone is no comfort).
 SDLKey swallowReleaseOf = SDLK_UNKNOWN;
+SDLKey swallowComfortRelease = SDLK_UNKNOWN;
 
 // The modifiers a comfort key is typed with: Alt for Alt+Enter, Shift for
 // the + of a keyboard that has it above =.
-bool isModifier(SDLKey key)
-{
-    return key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LSHIFT || key == SDLK_RSHIFT;
-}
+constexpr struct {
+    SDLKey key;
+    SDLMod bit;
+} comfortModifiers[] = {{SDLK_LALT, KMOD_LALT},
+                        {SDLK_RALT, KMOD_RALT},
+                        {SDLK_LSHIFT, KMOD_LSHIFT},
+                        {SDLK_RSHIFT, KMOD_RSHIFT}};
 
-bool isAlt(SDLKey key)
+// The modifier bit of a comfort modifier's key; KMOD_NONE for other keys.
+SDLMod modifierOf(SDLKey key)
 {
-    return key == SDLK_LALT || key == SDLK_RALT;
-}
-
-bool isEnter(SDLKey key)
-{
-    return key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    for (const auto& modifier : comfortModifiers) {
+        if (modifier.key == key) {
+            return modifier.bit;
+        }
+    }
+    return KMOD_NONE;
 }
 
 bool isKey(const SDL_Event& event)
@@ -96,26 +105,25 @@ bool readRaw(SDL_Event& event)
         haveReadAhead = false;
         return true;
     }
-    return SDL_PollEvent(&event) != 0;
+    return pollHostEvent(event) != 0;
 }
+
+constexpr struct {
+    Comfort comfort;
+    void (*answer)();
+} comfortAnswers[] = {
+    {Comfort::fullscreen, [] { toggleFullscreen(); }},
+    {Comfort::mute, [] { toggleMute(); }},
+    {Comfort::quieter, [] { changeVolume(-1); }},
+    {Comfort::louder, [] { changeVolume(1); }},
+};
 
 void answer(Comfort comfort)
 {
-    switch (comfort) {
-    case Comfort::fullscreen:
-        toggleFullscreen();
-        break;
-    case Comfort::mute:
-        toggleMute();
-        break;
-    case Comfort::quieter:
-        changeVolume(-1);
-        break;
-    case Comfort::louder:
-        changeVolume(1);
-        break;
-    case Comfort::none:
-        break;
+    for (const auto& row : comfortAnswers) {
+        if (row.comfort == comfort) {
+            row.answer();
+        }
     }
 }
 
@@ -127,31 +135,25 @@ bool answeredComfort(const SDL_Event& event)
         return false;
     }
     const SDLKey key = event.key.keysym.sym;
-    const bool pressed = event.type == SDL_KEYDOWN;
-    if (isEnter(key)) {
-        if (pressed && (event.key.keysym.mod & KMOD_ALT) != 0) {
-            toggleFullscreen();
-            swallowEnterRelease = true;
-            return true;
+    if (event.type == SDL_KEYDOWN) {
+        const Comfort comfort = comfortOf(key, event.key.keysym.mod);
+        if (comfort == Comfort::none) {
+            return false;
         }
-        if (!pressed && swallowEnterRelease) {
-            swallowEnterRelease = false;
-            return true;
-        }
-        return false;
+        answer(comfort);
+        swallowComfortRelease = key;
+        return true;
     }
-    if (!pressed && key == swallowReleaseOf) {
+    if (key == swallowComfortRelease) {
+        swallowComfortRelease = SDLK_UNKNOWN;
+        return true;
+    }
+    if (key == swallowReleaseOf) {
         swallowReleaseOf = SDLK_UNKNOWN;
         return true;
     }
-    const Comfort comfort = comfortOf(key);
-    if (comfort == Comfort::none) {
-        return false;
-    }
-    if (pressed) {
-        answer(comfort);
-    }
-    return true;
+    // The release of a key that is a comfort whatever is held with it.
+    return comfortOf(key, KMOD_NONE) != Comfort::none;
 }
 
 // A window uncovered or resized by the window manager would otherwise show
@@ -166,41 +168,31 @@ void showScreenAgain()
 
 } // namespace
 
-Comfort comfortOf(SDLKey key)
-{
-    switch (key) {
-    case SDLK_F11:
-        return Comfort::fullscreen;
-    case SDLK_m:
-        return Comfort::mute;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS:
-        return Comfort::quieter;
-    case SDLK_PLUS:
-    case SDLK_EQUALS:
-    case SDLK_KP_PLUS:
-        return Comfort::louder;
-    default:
-        return Comfort::none;
-    }
-}
-
 int pollPlayerEvent(SDL_Event& event)
 {
     for (;;) {
         if (waiting.take(event)) {
             return 1;
         }
+        releases.look();
+        if (!haveReadAhead && !modifierHeldBack && releases.takeDue(event)) {
+            return 1;
+        }
         SDL_Event raw;
         if (!readRaw(raw)) {
             return 0;
+        }
+        if (!releases.readInOrder(raw)) {
+            continue;
         }
         if (modifierHeldBack) {
             modifierHeldBack = false;
             const SDLKey modifier = heldModifier.key.keysym.sym;
             const bool comfortNext =
-                raw.type == SDL_KEYDOWN && (comfortOf(raw.key.keysym.sym) != Comfort::none ||
-                                            (isAlt(modifier) && isEnter(raw.key.keysym.sym)));
+                raw.type == SDL_KEYDOWN &&
+                comfortOf(raw.key.keysym.sym,
+                          static_cast<SDLMod>(raw.key.keysym.mod | modifierOf(modifier))) !=
+                    Comfort::none;
             if (!comfortNext) {
                 // The modifier was a key of its own: it goes first, and what
                 // came after it is looked at next.
@@ -212,7 +204,7 @@ int pollPlayerEvent(SDL_Event& event)
             // Part of the comfort key, which is answered below.
             swallowReleaseOf = modifier;
         }
-        if (raw.type == SDL_KEYDOWN && isModifier(raw.key.keysym.sym)) {
+        if (raw.type == SDL_KEYDOWN && modifierOf(raw.key.keysym.sym) != KMOD_NONE) {
             heldModifier = raw;
             modifierHeldBack = true;
             continue;
@@ -246,20 +238,31 @@ void findPads()
     if (SDL_WasInit(SDL_INIT_JOYSTICK) != 0) {
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     }
-    pads.reset();
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
-        return;
+    std::vector<SDL_Joystick*> found;
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+        SDL_JoystickEventState(SDL_ENABLE);
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            // Closed when the joystick part stops, at the next look or at exit.
+            if (SDL_Joystick* pad = SDL_JoystickOpen(i)) {
+                found.push_back(pad);
+            }
+        }
+        SDL_JoystickUpdate();
     }
-    SDL_JoystickEventState(SDL_ENABLE);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        // Closed when the joystick part stops, at the next look or at exit.
-        SDL_JoystickOpen(i);
+    // A control let go while the pads were listed anew, or on a pad gone,
+    // sends no release: it is let go of here, so a wave that held it (the
+    // pause lists the pads as it begins) does not go on by itself.
+    SDL_Event freed[PadMapping::mostReleases];
+    const int count = pads.letGoOfFreed(found.data(), static_cast<int>(found.size()), freed);
+    for (int i = 0; i < count; ++i) {
+        waiting.add(freed[i]);
     }
 }
 
 void dropPendingInput()
 {
     waiting.clear();
+    releases.forget();
     modifierHeldBack = false;
     if (haveReadAhead && (isKey(readAhead) || isPad(readAhead))) {
         haveReadAhead = false;

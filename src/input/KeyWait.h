@@ -4,7 +4,7 @@
 
 #include <functional>
 
-// Events are read through pollPlayerEvent (battle/PlayerInput.h), so the
+// Events are read through pollPlayerEvent (input/PlayerInput.h), so the
 // comfort keys are answered here and are no key press, and a pad's buttons
 // are keys; the pads are listed anew as the wait begins.
 //

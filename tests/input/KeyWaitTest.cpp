@@ -1,4 +1,4 @@
-#include "battle/KeyWait.h"
+#include "input/KeyWait.h"
 
 #include "assets/Audio.h"
 #include "assets/GameFiles.h"

@@ -1,13 +1,14 @@
 // The step every read of input goes through: a pad's events as keys (the
 // mapping, event by event), the comfort keys answered and never passed on,
-// Alt held back for Alt+Enter, and a pad in a real wave and its pause.
+// and Alt held back for Alt+Enter. (A pad in a real wave and its pause is
+// tested with the battle.)
 
-#include "battle/PlayerInput.h"
+#include "input/PlayerInput.h"
 
 #include "assets/Audio.h"
-#include "battle/BattleFixture.h"
 #include "platform/Host.h"
 #include "support/Events.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,44 +16,16 @@
 #include <string>
 #include <vector>
 
-using namespace battle_testing;
+using events::padAxis;
+using events::padButton;
+using events::padHat;
 
 namespace {
 
-SDL_Event padButton(Uint8 button, bool pressed)
-{
-    SDL_Event event{};
-    event.type = pressed ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    event.jbutton.type = event.type;
-    event.jbutton.button = button;
-    event.jbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-    return event;
-}
-
-SDL_Event padAxis(Uint8 axis, int value)
-{
-    SDL_Event event{};
-    event.type = SDL_JOYAXISMOTION;
-    event.jaxis.type = event.type;
-    event.jaxis.axis = axis;
-    event.jaxis.value = static_cast<Sint16>(value);
-    return event;
-}
-
-SDL_Event padHat(Uint8 value)
-{
-    SDL_Event event{};
-    event.type = SDL_JOYHATMOTION;
-    event.jhat.type = event.type;
-    event.jhat.value = value;
-    return event;
-}
-
+// The game's own key events.
 SDL_Event key(SDLKey sym, bool pressed, SDLMod mod = KMOD_NONE)
 {
-    SDL_Event event = events::keyEvent(pressed ? SDL_KEYDOWN : SDL_KEYUP, sym);
-    event.key.keysym.mod = mod;
-    return event;
+    return keyEvent(sym, pressed, mod);
 }
 
 std::string keyName(SDLKey sym)
@@ -235,12 +208,16 @@ TEST_P(PadMappingTest, StandsForTheKeys)
 INSTANTIATE_TEST_SUITE_P(Pads, PadMappingTest, ::testing::ValuesIn(padCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PadMappingResetTest, ForgetsWhatWasHeld)
+TEST(PadMappingListedAnewTest, LetsGoOfWhatNoPadHoldsAndOnlyThat)
 {
     PadMapping mapping;
-    SDL_Event keys[PadMapping::mostKeys];
+    SDL_Event keys[PadMapping::mostReleases];
     ASSERT_EQ(mapping.translate(padButton(buttonA, true), PadMeaning::battle, keys), 1);
-    mapping.reset();
+    ASSERT_EQ(mapping.translate(padHat(SDL_HAT_LEFT), PadMeaning::battle, keys), 1);
+    // No pad is left: both controls are let go of, once.
+    ASSERT_EQ(mapping.letGoOfFreed(nullptr, 0, keys), 2);
+    EXPECT_EQ(describe({keys[0], keys[1]}), "-Left -Space");
+    EXPECT_EQ(mapping.letGoOfFreed(nullptr, 0, keys), 0);
     EXPECT_EQ(mapping.translate(padButton(buttonA, false), PadMeaning::battle, keys), 0)
         << "a release after the pads were listed anew released a key nobody held";
     ASSERT_EQ(mapping.translate(padButton(buttonA, true), PadMeaning::battle, keys), 1);
@@ -429,86 +406,11 @@ TEST_F(PlayerInputTest, DroppingInputForgetsWaitingKeysAndAHeldAltButKeepsAQuit)
     }
     dropPendingInput();
     EXPECT_EQ(describe(readAll()), "type 12");
-}
-
-// --- A pad in a wave -------------------------------------------------------
-
-class PadInWaveTest : public BattleTest {
-protected:
-    void SetUp() override
-    {
-        BattleTest::SetUp();
-        setPadMeaning(PadMeaning::battle);
-        startWave(1);
-        parkFirstEnemy();
-    }
-
-    void TearDown() override
-    {
-        setPadMeaning(PadMeaning::screens);
-        BattleTest::TearDown();
-    }
-
-    static void push(const SDL_Event& event)
-    {
-        SDL_Event copy = event;
-        SDL_PushEvent(&copy);
-    }
-};
-
-TEST_F(PadInWaveTest, StickDrivesAndAFiresAsTheirKeysDo)
-{
-    push(padAxis(leftStickY, -32768));
-    ASSERT_EQ(battle->step(), 1);
-    EXPECT_EQ(battle->throttle, Battle::forwardThrottle);
-    push(padAxis(leftStickX, 32767));
-    battle->step();
-    EXPECT_EQ(battle->turn, 1);
-    push(padButton(buttonA, true));
-    battle->step();
-    EXPECT_TRUE(battle->fire);
-    push(padAxis(leftStickY, 0));
-    push(padAxis(leftStickX, 0));
-    push(padButton(buttonA, false));
-    stepFrames(3);
-    EXPECT_EQ(battle->throttle, 0);
-    EXPECT_EQ(battle->turn, 0);
-    EXPECT_FALSE(battle->fire);
-}
-
-TEST_F(PadInWaveTest, StartPausesAndAResumesFiring)
-{
-    push(padButton(buttonStart, true));
-    push(padButton(buttonStart, false));
-    push(padButton(buttonA, true));
-    ASSERT_EQ(battle->step(), 1);
-    EXPECT_TRUE(battle->fire)
-        << "A, the space of the pad, did not start firing as it ended the pause";
-    SDL_Event left;
-    EXPECT_FALSE(nextEvent(left));
-}
-
-TEST_F(PadInWaveTest, BackEndsTheBattleAsEscape)
-{
-    push(padButton(buttonBack, true));
-    EXPECT_EQ(battle->step(), 0);
-    EXPECT_TRUE(battle->isOver());
-}
-
-TEST_F(PadInWaveTest, ComfortKeysLeaveTheWaveAlone)
-{
-    push(key(SDLK_UP, true));
-    battle->step();
-    const float y = battle->player->y;
-    for (SDLKey comfort : {SDLK_m, SDLK_MINUS, SDLK_KP_PLUS}) {
-        push(key(comfort, true));
-        push(key(comfort, false));
-    }
-    push(key(SDLK_m, true));
-    ASSERT_EQ(battle->step(), 1);
-    EXPECT_EQ(battle->throttle, Battle::forwardThrottle);
-    EXPECT_FLOAT_EQ(battle->player->y, y - 3.0f) << "the frame did not run";
-    changeVolume(volumeSteps);
+    // The hat is still held, though its keys were dropped: it is let go, so
+    // the mapping is at rest for the next test.
+    SDL_Event centred = padHat(SDL_HAT_CENTERED);
+    SDL_PushEvent(&centred);
+    EXPECT_EQ(describe(readAll()), "-Up -Right");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-#include "battle/KeyWait.h"
+#include "input/KeyWait.h"
 
 #include "assets/Audio.h"
-#include "battle/PlayerInput.h"
+#include "input/KeyTable.h"
+#include "input/PlayerInput.h"
 #include "platform/Host.h"
 
 namespace {
@@ -20,17 +21,16 @@ void waitForKey(SDL_Event& event, const std::function<void(SDLKey)>& onRelease)
     // Every wait is a moment when a pad plugged in since can be found.
     findPads();
     while (event.type != SDL_KEYDOWN) {
-        endIfSignalled();
         serviceMusic();
         if (pollPlayerEvent(event) == 0) {
             event.type = SDL_NOEVENT;
-            SDL_Delay(pollMilliseconds);
+            delayFor(pollMilliseconds);
             continue;
         }
         if (event.type == SDL_QUIT) {
             endProgram(1);
         }
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) {
+        if (event.type == SDL_KEYDOWN && actionOf(event.key.keysym.sym) == KeyAction::quit) {
             endProgram(1);
         }
         if (event.type == SDL_KEYUP && onRelease) {

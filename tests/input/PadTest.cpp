@@ -4,11 +4,11 @@
 // stands for, and a pad plugged in while the game runs is found by the next
 // wait for a key.
 
-#include "battle/PlayerInput.h"
+#include "input/PlayerInput.h"
 
-#include "battle/KeyWait.h"
-#include "battle/VirtualPad.h"
+#include "input/KeyWait.h"
 #include "support/TestSupport.h"
+#include "support/VirtualPad.h"
 
 #include <gtest/gtest.h>
 

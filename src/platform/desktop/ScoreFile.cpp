@@ -1,0 +1,260 @@
+// The hall of fame's file in the player's folder: read with a bounded read,
+// replaced under a lock by a fresh file renamed into place.
+
+#include "platform/Host.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <random>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* fileName = "scores";
+
+// The player's folder, as the launcher finds it: a relative XDG_DATA_HOME
+// is invalid and ignored, like an empty one. "" without HOME either.
+std::string playerFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return std::string(data) + "/vorthane";
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        return "";
+    }
+    return std::string(home) + "/.local/share/vorthane";
+}
+
+void report(const std::string& what, int error)
+{
+    std::fprintf(stderr, "%s: %s\n", what.c_str(), std::strerror(error));
+}
+
+// Every folder on the way, as `mkdir -p` would make it (the launcher makes
+// them too; a game started from its build folder may come first).
+bool makeFolders(const std::string& folder)
+{
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return true;
+        }
+    }
+}
+
+class FdCloser {
+public:
+    explicit FdCloser(int fd)
+        : fd(fd)
+    {
+    }
+    ~FdCloser()
+    {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
+
+// The file's text, at most limit + 1 bytes, through the open folder. A
+// missing file is no table yet; a link, a folder, a pipe or a device at its
+// place is not read (and never waited on).
+bool readText(int folder, std::size_t limit, std::string& text, const std::string& path)
+{
+    text.clear();
+    const int fd = openat(folder, fileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return true;
+        }
+        if (errno == ELOOP) {
+            std::fprintf(stderr, "Could not read the scores %s: a link, not a plain file\n",
+                         path.c_str());
+        } else {
+            report("Could not read the scores " + path, errno);
+        }
+        return false;
+    }
+    const FdCloser closer(fd);
+    struct stat facts {};
+    if (fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode)) {
+        std::fprintf(stderr, "Could not read the scores %s: not a plain file\n", path.c_str());
+        return false;
+    }
+    text.resize(limit + 1);
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t got = read(fd, &text[filled], text.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            report("Could not read the scores " + path, errno);
+            text.clear();
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    text.resize(filled);
+    return true;
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// A fresh file beside the table, made by this call alone (O_EXCL: never an
+// existing file or link); -1 when none can be made.
+int openTemporary(int folder, std::string& name)
+{
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char candidate[32];
+        std::snprintf(candidate, sizeof candidate, "%s.%08x", fileName,
+                      static_cast<unsigned>(entropy()));
+        const int fd =
+            openat(folder, candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) {
+            name = candidate;
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+std::string readScores(std::size_t limit)
+{
+    const std::string folderPath = playerFolder();
+    if (folderPath.empty()) {
+        return "";
+    }
+    const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        // No folder yet: no battle was kept.
+        if (errno != ENOENT) {
+            report("Could not read the scores " + folderPath + "/" + fileName, errno);
+        }
+        return "";
+    }
+    const FdCloser closer(folder);
+    std::string text;
+    readText(folder, limit, text, folderPath + "/" + fileName);
+    return text;
+}
+
+bool updateScores(std::size_t limit, const std::function<std::string(const std::string&)>& change)
+{
+    const std::string folderPath = playerFolder();
+    const std::string path = folderPath + "/" + fileName;
+    if (folderPath.empty()) {
+        std::fprintf(stderr, "Could not keep the scores: neither XDG_DATA_HOME nor HOME is set\n");
+        return false;
+    }
+    if (!makeFolders(folderPath)) {
+        report("Could not keep the scores " + path, errno);
+        return false;
+    }
+    const FdCloser folder(open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+        report("Could not keep the scores " + path, errno);
+        return false;
+    }
+    // The lock is the folder's own, so nothing beside the table is written;
+    // it goes with the descriptor, whatever ends this call.
+    while (flock(folder.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            report("Could not keep the scores " + path, errno);
+            return false;
+        }
+    }
+    std::string current;
+    // An unreadable table is started afresh: its good lines are lost either
+    // way, and the new battle is kept.
+    readText(folder.get(), limit, current, path);
+    const std::string text = change(current);
+    if (text.empty()) {
+        return true;
+    }
+
+    std::string temporary;
+    const int fd = openTemporary(folder.get(), temporary);
+    if (fd < 0) {
+        report("Could not keep the scores " + path, errno);
+        return false;
+    }
+    const bool written = writeAll(fd, text) && fsync(fd) == 0;
+    const int writeError = errno;
+    if (close(fd) != 0 || !written) {
+        const int error = written ? errno : writeError;
+        unlinkat(folder.get(), temporary.c_str(), 0);
+        report("Could not keep the scores " + path, error);
+        return false;
+    }
+    // The rename replaces whatever is at the table's name, a link included,
+    // and never writes through it.
+    if (renameat(folder.get(), temporary.c_str(), folder.get(), fileName) != 0) {
+        const int error = errno;
+        unlinkat(folder.get(), temporary.c_str(), 0);
+        report("Could not keep the scores " + path, error);
+        return false;
+    }
+    return true;
+}
+
+std::string playerName()
+{
+    if (const passwd* account = getpwuid(getuid())) {
+        std::string full = account->pw_gecos != nullptr ? account->pw_gecos : "";
+        full = full.substr(0, full.find(','));
+        if (full.find_first_not_of(' ') != std::string::npos) {
+            return full;
+        }
+        if (account->pw_name != nullptr) {
+            return account->pw_name;
+        }
+    }
+    return "";
+}
+
+bool hallOfFameOnScreen()
+{
+    return true;
+}
+
+void announceHallOfFame(const std::string&, int, bool) {}
