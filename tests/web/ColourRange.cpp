@@ -10,7 +10,7 @@
 //   colour_range [OUT.ppm]   (the desktop writes the screen as a PPM;
 //                             the browser shows it and prints "drawn")
 
-#include "battle/ScreenGeometry.h"
+#include "assets/ScreenGeometry.h"
 
 #include <SDL.h>
 
