@@ -11,16 +11,24 @@
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
+    // How a frame waits for its deadline; one already passed is still handed
+    // over.
+    using Wait = void (*)(Clock::time_point deadline);
 
-    explicit FramePacer(Clock::duration period = std::chrono::microseconds(16667));
+    // `hostWait` null waits with the host's waitUntil (platform/Host.h).
+    explicit FramePacer(Clock::duration period = std::chrono::microseconds(16667),
+                        Wait hostWait = nullptr);
 
     // Starts a fresh schedule one period from now (after any long pause).
     void restart();
-    // Sleeps until the end of the current frame's period.
+    // Waits until the end of the current frame's period. A late frame waits
+    // too, for a deadline that has passed: the desktop goes on at once, the
+    // browser shows the frame's picture first.
     void wait();
 
     Clock::duration period;
 
 private:
+    Wait hostWait;
     Clock::time_point deadline;
 };

@@ -69,11 +69,13 @@ void delayFor(Uint32 milliseconds);
 // the browser stops the game and shows its end page.
 [[noreturn]] void endProgram(int status);
 
-// Returns at `deadline`, or at once when it has passed (a termination signal
-// ends the program here as in the poll). The desktop sleeps;
-// the browser waits for its animation frames, the last one before the
-// deadline, so a picture is shown at every display refresh while the game
-// keeps its own pace on displays faster than 60 Hz.
+// Returns at `deadline` (a termination signal ends the program here as in
+// the poll). The desktop sleeps, and returns at once when the deadline has
+// passed; the browser waits for its animation frames, the last one before
+// the deadline, so a picture is shown at every display refresh while the
+// game keeps its own pace on displays faster than 60 Hz, and for one frame
+// even when the deadline has passed, as the page shows the picture and
+// hands the game its events only while the game waits.
 void waitUntil(std::chrono::steady_clock::time_point deadline);
 
 // Keeps a picture the player asked for (platform/Screenshot.h makes it) as

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,44 @@ TEST(FramePacer, RestartBeginsAFreshPeriod)
     });
     EXPECT_GE(elapsed, 2 * period - milliseconds(1)) << inMilliseconds(elapsed) << " ms";
     EXPECT_LE(elapsed, 2 * period + slack) << inMilliseconds(elapsed) << " ms";
+}
+
+// What a pacer handed its host: the deadline, and when it was handed over.
+struct HostWait {
+    Clock::time_point deadline;
+    Clock::time_point handedAt;
+};
+std::vector<HostWait> handed;
+
+void recordWait(Clock::time_point deadline)
+{
+    handed.push_back({deadline, Clock::now()});
+    std::this_thread::sleep_until(deadline);
+}
+
+TEST(FramePacer, LateFramesAreHandedToTheHostToo)
+{
+    // The browser shows a picture only while the game waits: a late frame
+    // skipped there is a frame never seen.
+    constexpr auto framePeriod = milliseconds(30);
+    struct Case {
+        const char* name;
+        Clock::duration work;
+        bool deadlinePassed;
+    };
+    const Case cases[] = {
+        {"on time", milliseconds(0), false},
+        {"half a period late", framePeriod * 3 / 2, true},
+        {"many periods late", framePeriod * 12, true},
+    };
+    for (const Case& c : cases) {
+        handed.clear();
+        FramePacer pacer(framePeriod, recordWait);
+        std::this_thread::sleep_for(c.work);
+        pacer.wait();
+        ASSERT_EQ(handed.size(), 1u) << c.name;
+        EXPECT_EQ(handed[0].deadline < handed[0].handedAt, c.deadlinePassed) << c.name;
+    }
 }
 
 } // namespace

@@ -32,16 +32,19 @@ constexpr int frames = 600;
 constexpr int reportEvery = 50;
 constexpr scripted_player::Arcs arcs{90, 40, 60};
 
-// FNV-1a over the red, green and blue of every pixel of a 32-bit screen;
-// the fourth byte is not part of the picture.
+// FNV-1a over the red, green and blue of every pixel of a 32-bit screen,
+// wherever its format keeps them; the fourth byte is not part of the
+// picture.
 std::uint64_t hashPicture(const SDL_Surface* screen)
 {
+    const SDL_PixelFormat& format = *screen->format;
+    const int shifts[] = {format.Rshift, format.Gshift, format.Bshift};
     std::uint64_t hash = scripted_player::hashStart;
     for (int y = 0; y < screen->h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(
             static_cast<const std::uint8_t*>(screen->pixels) + y * screen->pitch);
         for (int x = 0; x < screen->w; ++x) {
-            for (int shift : {16, 8, 0}) {
+            for (int shift : shifts) {
                 hash = (hash ^ ((row[x] >> shift) & 0xFF)) * 1099511628211ull;
             }
         }

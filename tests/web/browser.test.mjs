@@ -8,9 +8,9 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 
 import {
-  canvasRgb, countPresents, env, generatedFiles, launch, mismatches, nativeReplay, openPage,
-  presentCount, probe, readPpm, scratch, screenH, screenW, serve, sleep, viewH, waitForTitle,
-  withRetries,
+  canvasRgb, countPresents, env, generatedFiles, launch, mismatches, nativeColours, nativeReplay,
+  openPage, presentCount, probe, readPpm, scratch, screenH, screenW, serve, sleep, viewH,
+  waitForTitle, withRetries,
 } from './harness.mjs';
 
 let site;
@@ -130,6 +130,18 @@ describe('drawing', () => {
     const browser = await page.evaluate(() => window.replayLines);
     assert.ok(desktop.length > 10, 'the desktop replay printed too little');
     assert.deepEqual(browser, desktop);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it('shows every battlefield colour and every level of the screen as the desktop does', async () => {
+    const desktop = await nativeColours(join(work.folder, 'colours.ppm'));
+    const { page, problems } = await openPage(chromium.browser, `${testSite.address}colours.html`);
+    await page.waitForFunction(() => window.colourLines.includes('drawn'), { timeout: 60000 });
+    const shown = await canvasRgb(page);
+    assert.equal(mismatches(shown, desktop, 0, 256, screenW), 0,
+      'a 5-6-5 colour is shown otherwise than on the desktop');
+    assert.equal(mismatches(shown, desktop), 0, 'a 32-bit pixel is shown otherwise than on the desktop');
     assert.deepEqual(problems, []);
     await page.close();
   });
@@ -291,6 +303,46 @@ describe('pace and sound', () => {
     await page.goto(site.address);
     await startWave(page);
     await expectSixtyFramesASecond(page);
+    await page.close();
+  });
+
+  it('shows every step\'s picture on a machine too slow for 60 steps a second', async () => {
+    const page = await chromium.browser.newPage();
+    // Every callback of one animation frame is handed that frame's time.
+    await page.evaluateOnNewDocument(() => {
+      window.vorthaneFrameTime = 0;
+      const request = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => request((time) => {
+        window.vorthaneFrameTime = time;
+        callback(time);
+      });
+    });
+    await page.goto(site.address);
+    await startWave(page);
+    await page.evaluate(() => {
+      window.vorthaneStepFrames = [];
+      const shown = Module.onPresent;
+      Module.onPresent = function () {
+        window.vorthaneStepFrames.push(window.vorthaneFrameTime);
+        shown();
+      };
+    });
+    // A slow phone's processor: a step and its picture take longer than a
+    // display refresh.
+    const cdp = await page.target().createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 20 });
+    await focusGame(page);
+    await page.keyboard.down('ArrowUp');
+    await page.keyboard.down('Space');
+    await sleep(3000);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await page.keyboard.up('Space');
+    await page.keyboard.up('ArrowUp');
+    const frames = await page.evaluate(() => window.vorthaneStepFrames);
+    assert.ok(frames.length > 10, `only ${frames.length} steps in 3 s`);
+    // Two pictures in one animation frame: the first was never shown.
+    const unseen = frames.filter((time, i) => i > 0 && time === frames[i - 1]).length;
+    assert.equal(unseen, 0, `${unseen} of ${frames.length} steps replaced unseen`);
     await page.close();
   });
 

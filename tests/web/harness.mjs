@@ -160,6 +160,13 @@ export async function nativeReplay() {
   return stdout.trim().split('\n');
 }
 
+// The desktop's screen of the colour range program, as a PPM at `path`.
+export async function nativeColours(path) {
+  await run(env('VORTHANE_COLOURS'), [path],
+    { env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
+  return readPpm(path).rgb;
+}
+
 export function scratch() {
   const folder = mkdtempSync(join(tmpdir(), 'vorthane-web-'));
   return { folder, remove: () => rmSync(folder, { recursive: true, force: true }) };

@@ -44,9 +44,12 @@ function(run)
 endfunction()
 
 # Opus at these rates is as clear as the 22 kHz mixer the desktop plays
-# through, at a tenth of the bytes.
+# through, at a tenth of the bytes. The music, a fifth of the page's
+# download, is held near its rate (constrained VBR: left free, the busy tune
+# takes 48 kbit/s when asked for 40), and 34 kbit/s keeps the whole page
+# within 2.5 MB, for 2 dB of signal to noise against 40 left free.
 function(encode from to bitrate)
-  run(${OPUSENC} --quiet --bitrate ${bitrate} ${from} ${to})
+  run(${OPUSENC} --quiet --bitrate ${bitrate} ${ARGN} ${from} ${to})
 endfunction()
 
 file(REMOVE_RECURSE ${OUT_DIR})
@@ -61,7 +64,7 @@ foreach(path ${generated})
       message(FATAL_ERROR "${SOUNDGEN} --pass-seconds failed")
     endif()
     run(${MUSIC_RENDER} ${GAME_DIR}/${path} ${seconds} ${WORK_DIR}/music.wav)
-    encode(${WORK_DIR}/music.wav ${OUT_DIR}/${path} 40)
+    encode(${WORK_DIR}/music.wav ${OUT_DIR}/${path} 34 --cvbr)
   elseif(path IN_LIST sounds)
     encode(${GAME_DIR}/${path} ${OUT_DIR}/${path} 64)
   else()

@@ -109,9 +109,9 @@ int sdl2Fill(void* surface, Sdl2Rect* area, uint32_t colour)
     return SDL_FillRect(s, &clipped, colour);
 }
 
-void* sdl2ConvertToArgb(void* surface)
+void* sdl2ConvertToAbgr(void* surface)
 {
-    return SDL_ConvertSurfaceFormat((SDL_Surface*)surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    return SDL_ConvertSurfaceFormat((SDL_Surface*)surface, SDL_PIXELFORMAT_ABGR8888, 0);
 }
 
 long sdl2SaveBmp(void* surface, void* buffer, long size)

@@ -53,9 +53,10 @@ int sdl2Blit(void* from, const Sdl2Rect* source, void* to, Sdl2Rect* at);
 // `area` null fills the whole surface; receives the part actually filled.
 int sdl2Fill(void* surface, Sdl2Rect* area, uint32_t colour);
 
-// A copy of the surface in 32-bit ARGB with alpha, colour key turned into
-// transparency: what SDL 1.2's SDL_DisplayFormatAlpha gives.
-void* sdl2ConvertToArgb(void* surface);
+// A copy of the surface in 32-bit ABGR (R, G, B, A bytes) with alpha,
+// colour key turned into transparency: what SDL 1.2's SDL_DisplayFormatAlpha
+// gives for a screen in that order.
+void* sdl2ConvertToAbgr(void* surface);
 
 // Writes the surface as a BMP file into `buffer`; returns its length, or -1
 // when it does not fit or cannot be written.

@@ -6,7 +6,9 @@
 #include "Sdl2Bridge.h"
 
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -28,8 +30,14 @@ struct WebSurface {
     void* sdl2;
 };
 
+// The screen keeps its pixels as the page's canvas takes them, R, G, B and
+// an opaque fourth byte, so a flip hands them over as they are.
 SDL_Surface* screen = nullptr;
-// The screen as the page's canvas wants it: R, G, B, A bytes.
+// Set when the screen's pixels were handed out to be written directly:
+// their fourth bytes are made opaque at the next flip.
+bool screenLocked = false;
+// A copy of the screen without the gaps between its rows, for a screen
+// whose rows are wider than its pixels (the canvas takes no row gaps).
 std::vector<std::uint8_t> canvasPixels;
 int cursorShown = SDL_ENABLE;
 
@@ -127,20 +135,36 @@ void fromBridge(const Sdl2Rect& in, SDL_Rect& out)
     out.h = static_cast<Uint16>(in.h);
 }
 
-// XRGB words (B, G, R, X bytes) to the canvas's R, G, B, A bytes.
-void convertForCanvas(const SDL_Surface* from)
+// SDL 2 leaves the fourth byte of a pixel without alpha as it comes (0
+// from a fill, anything from a blend); the canvas must be handed opaque
+// pixels. Four pixels to a vector.
+void makeOpaque(SDL_Surface* surface, const SDL_Rect& area)
 {
-    const std::size_t count = static_cast<std::size_t>(from->w) * static_cast<std::size_t>(from->h);
-    canvasPixels.resize(count * 4);
-    auto* out = reinterpret_cast<std::uint32_t*>(canvasPixels.data());
-    for (int y = 0; y < from->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(from->pixels) + y * from->pitch);
-        for (int x = 0; x < from->w; ++x) {
-            const std::uint32_t p = row[x];
-            *out++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) *
+                                                                  surface->pitch);
+        int x = area.x;
+        for (; x + 4 <= area.x + area.w; x += 4) {
+            wasm_v128_store(row + x, wasm_v128_or(wasm_v128_load(row + x), opaque));
+        }
+        for (; x < area.x + area.w; ++x) {
+            row[x] |= 0xFF000000u;
         }
     }
+}
+
+SDL_Rect wholeOf(const SDL_Surface* surface)
+{
+    return SDL_Rect{0, 0, static_cast<Uint16>(surface->w), static_cast<Uint16>(surface->h)};
+}
+
+// SDL 2's 5-6-5 copy to 32 bits writes opaque pixels itself: the battlefield
+// shown every frame needs no second pass.
+bool writesOpaque(const SDL_Surface* source)
+{
+    return source->format->BitsPerPixel == 16 && (source->flags & SDL_SRCCOLORKEY) == 0;
 }
 
 } // namespace
@@ -203,9 +227,12 @@ int SDL_SetColorKey(SDL_Surface* surface, Uint32 flag, Uint32 key)
     return 0;
 }
 
+// In the screen's channel order, as SDL 1.2 gives it: blended onto the
+// screen, such a surface takes SDL 2's blending between two formats of one
+// order, the arithmetic the desktop's own screen gets (web/deps).
 SDL_Surface* SDL_DisplayFormatAlpha(SDL_Surface* surface)
 {
-    return wrap(sdl2ConvertToArgb(sdl2SurfaceOf(surface)), SDL_SRCALPHA);
+    return wrap(sdl2ConvertToAbgr(sdl2SurfaceOf(surface)), SDL_SRCALPHA);
 }
 
 Uint32 SDL_MapRGB(const SDL_PixelFormat* const format, const Uint8 r, const Uint8 g, const Uint8 b)
@@ -218,11 +245,18 @@ Uint32 SDL_MapRGB(const SDL_PixelFormat* const format, const Uint8 r, const Uint
 int SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color)
 {
     if (dstrect == nullptr) {
-        return sdl2Fill(sdl2SurfaceOf(dst), nullptr, color);
+        const int result = sdl2Fill(sdl2SurfaceOf(dst), nullptr, color);
+        if (dst == screen) {
+            makeOpaque(dst, wholeOf(dst));
+        }
+        return result;
     }
     Sdl2Rect area = toBridge(*dstrect);
     const int result = sdl2Fill(sdl2SurfaceOf(dst), &area, color);
     fromBridge(area, *dstrect);
+    if (dst == screen) {
+        makeOpaque(dst, *dstrect);
+    }
     return result;
 }
 
@@ -245,11 +279,19 @@ int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rec
     if (dstrect != nullptr) {
         fromBridge(at, *dstrect);
     }
+    if (dst == screen && result == 0 && !writesOpaque(src)) {
+        SDL_Rect drawn{};
+        fromBridge(at, drawn);
+        makeOpaque(dst, drawn);
+    }
     return result;
 }
 
-int SDL_LockSurface(SDL_Surface*)
+int SDL_LockSurface(SDL_Surface* surface)
 {
+    if (surface == screen) {
+        screenLocked = true;
+    }
     return 0;
 }
 
@@ -282,7 +324,7 @@ SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
         return screen;
     }
     static_cast<void>(bpp);
-    std::uint32_t masks[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0};
+    std::uint32_t masks[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0};
     screen =
         wrap(sdl2CreateSurface(width, height, 32, masks), flags & (SDL_HWSURFACE | SDL_DOUBLEBUF));
     return screen;
@@ -298,7 +340,22 @@ int SDL_Flip(SDL_Surface* surface)
     if (surface == nullptr || surface != screen) {
         return -1;
     }
-    convertForCanvas(surface);
+    if (screenLocked) {
+        makeOpaque(surface, wholeOf(surface));
+        screenLocked = false;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * 4;
+    if (static_cast<std::size_t>(surface->pitch) == rowBytes) {
+        vorthanePresent(static_cast<const std::uint8_t*>(surface->pixels), surface->w, surface->h);
+        return 0;
+    }
+    canvasPixels.resize(rowBytes * static_cast<std::size_t>(surface->h));
+    for (int y = 0; y < surface->h; ++y) {
+        std::memcpy(canvasPixels.data() + rowBytes * static_cast<std::size_t>(y),
+                    static_cast<const std::uint8_t*>(surface->pixels) +
+                        static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                    rowBytes);
+    }
     vorthanePresent(canvasPixels.data(), surface->w, surface->h);
     return 0;
 }

@@ -6,6 +6,8 @@ mergeInto(LibraryManager.library, {
   $VorthaneMedia: {
     canvas: null,
     context2d: null,
+    picture: null,
+    pictureAt: 0,
     audio: null,
     master: null,
     effectsGain: null,
@@ -124,8 +126,18 @@ mergeInto(LibraryManager.library, {
       canvas.width = width;
       canvas.height = height;
     }
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, width * height * 4);
-    media.context2d.putImageData(new ImageData(pixels, width, height), 0, 0);
+    // One picture object over the game's pixels for as long as they stay
+    // where they are (a grown heap is a new buffer), rather than two new
+    // objects for the collector every frame.
+    var picture = media.picture;
+    if (!picture || picture.data.buffer !== HEAPU8.buffer || media.pictureAt !== ptr ||
+        picture.width !== width || picture.height !== height) {
+      picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, width * height * 4),
+        width, height);
+      media.picture = picture;
+      media.pictureAt = ptr;
+    }
+    media.context2d.putImageData(picture, 0, 0);
     if (Module['onPresent']) Module['onPresent']();
   },
 
