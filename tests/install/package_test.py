@@ -358,6 +358,24 @@ def check_package_contents(build_dir, scratch):
     log("contents: the program is stripped; vorthane-dbgsym holds its symbols (build ID %s)"
         % build_id.group(1))
 
+    # lintian's spelling check reads the program's machine code as text too,
+    # where a few bytes now and then spell a word it knows as misspelt ("wtH"
+    # for "with"), so it is left out there: the words the program says are in
+    # its read-only data, and spellintian reads those here. Its duplicate
+    # words are two neighbouring texts, not one text's.
+    rodata = os.path.join(scratch, "rodata")
+    run(["objcopy", "-O", "binary", "--only-section=.rodata", os.path.join(usr, PROGRAM), rodata])
+    with open(rodata, "rb") as f:
+        texts = [text.decode() for text in re.findall(rb"[\x20-\x7e\t\n]{4,}", f.read())]
+    said = os.path.join(scratch, "program-texts")
+    with open(said, "w") as f:
+        f.write("\n".join(texts) + "\n")
+    misspelt = [line for line in run(["spellintian", said]).stdout.splitlines()
+                if "(duplicate word)" not in line]
+    check(len(texts) > 50, "only %d texts in the program's read-only data" % len(texts))
+    check(not misspelt, "the program's texts have spelling errors:\n%s" % "\n".join(misspelt))
+    log("contents: spellintian finds no spelling error in the program's %d texts" % len(texts))
+
     # The hardening the compiler and linker lines carried shows in the
     # program shipped: PIE, stack protector, fortified calls, read-only
     # relocations and immediate binding. Not control-flow protection:
@@ -389,7 +407,11 @@ def check_package_lintian(build_dir, scratch):
                   built.path(built.changes), built.path(built.dsc)],
                  allow_failure=True, timeout=900)
     tags = [line for line in result.stdout.splitlines() if re.match(r"[A-Z]: ", line)]
-    reported = [line for line in tags if not line.startswith(("O: ", "N: "))]
+    # The override of the program's spelling (debian/vorthane.lintian-overrides)
+    # is unused in a build whose machine code happens to spell no word.
+    machine_code = "I: vorthane: unused-override spelling-error-in-binary * "
+    reported = [line for line in tags
+                if not line.startswith(("O: ", "N: ", machine_code))]
     check(result.returncode == 0 and not reported,
           "lintian (status %d) reports:\n%s\n%s" % (result.returncode, "\n".join(reported),
                                                    result.stderr))
