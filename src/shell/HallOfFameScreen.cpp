@@ -100,7 +100,8 @@ HallEntry battleEntry(Difficulty difficulty, std::int32_t score, int wave, std::
         std::strftime(date, sizeof date, "%Y-%m-%d", &local);
     }
     entry.date = date;
-    entry.name = HallOfFame::cleanName(playerName());
+    const PlayerNames names = playerNames();
+    entry.name = HallOfFame::accountName(names.comment, names.login);
     if (entry.name.empty()) {
         entry.name = "Player";
     }
