@@ -2,9 +2,11 @@
 // what a damaged text leaves of it.
 
 #include "shell/HallOfFame.h"
+#include "shell/HallOfFameScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -368,6 +370,41 @@ TEST(HallOfFameNames, TheAccountsFullNameUnlessLittleOfItIsLeft)
     };
     for (const AccountCase& c : cases) {
         EXPECT_EQ(HallOfFame::accountName(c.comment, c.login), c.kept) << c.comment;
+    }
+}
+
+TEST(HallOfFameNames, ANameTooWideForItsColumnEndsInDots)
+{
+    // A font of 10 pixels a character, and 18 for a W.
+    const auto measure = [](const char* text) {
+        int width = 0;
+        for (const char* c = text; *c != '\0'; ++c) {
+            width += *c == 'W' ? 18 : 10;
+        }
+        return width;
+    };
+    struct FitCase {
+        const char* name;
+        int width;
+        const char* shown;
+    };
+    const FitCase cases[] = {
+        {"Ann Lee", 70, "Ann Lee"},
+        {"Ann Lee", 200, "Ann Lee"},
+        {"Ann Leeds", 80, "Ann L..."},
+        {"Ann Leeds", 60, "Ann..."},
+        // No space left hanging before the dots.
+        {"Nguyen Van Duc", 130, "Nguyen Van..."},
+        {"WWWWWWWWWW", 100, "WWW..."},
+        {"Bo", 19, ""},
+        {"Bob", 30, "Bob"},
+        {"Bobby", 30, "..."},
+        {"", 0, ""},
+    };
+    for (const FitCase& c : cases) {
+        const std::string shown = fittedName(c.name, c.width, measure);
+        EXPECT_EQ(shown, c.shown) << c.name << " in " << c.width;
+        EXPECT_LE(measure(shown.c_str()), c.width) << c.name << " in " << c.width;
     }
 }
 
