@@ -116,11 +116,16 @@ std::string readScores(std::size_t limit);
 // everything as it was.
 bool updateScores(std::size_t limit, const std::function<std::string(const std::string&)>& change);
 
-// The name the player's battles are remembered under: on the desktop the
-// account's full name (the password database's, up to its first comma),
-// else the login name; in the browser the name last given on the end page.
-// "" when there is none.
-std::string playerName();
+// What the player's battles may be remembered under, as the host has it,
+// unchecked (the shell chooses and cleans, HallOfFame::accountName): on the
+// desktop the password database's comment field, whose first part is the
+// account's full name, and the login name; in the browser no comment and, as
+// the login, the name last given on the end page. "" for what there is not.
+struct PlayerNames {
+    std::string comment;
+    std::string login;
+};
+PlayerNames playerNames();
 
 // Whether the game shows the Hall of Fame screen after the closing screen.
 // The browser's end page shows the table instead, with the name to edit.

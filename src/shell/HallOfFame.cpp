@@ -1,6 +1,7 @@
 #include "shell/HallOfFame.h"
 
 #include "shell/RankTitle.h"
+#include "text/PlainLetters.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -200,18 +201,28 @@ const std::vector<HallEntry>& HallOfFame::table(Difficulty difficulty) const
 
 std::string HallOfFame::cleanName(const std::string& name)
 {
-    std::string clean;
-    for (const char c : name) {
-        if (c >= ' ' && c <= '~') {
-            clean += c;
-        }
-    }
+    std::string clean = plainLetters(name);
     const std::size_t first = clean.find_first_not_of(' ');
     if (first == std::string::npos) {
         return "";
     }
     clean = clean.substr(first, HallEntry::nameLength);
     return clean.substr(0, clean.find_last_not_of(' ') + 1);
+}
+
+std::string HallOfFame::accountName(const std::string& comment, const std::string& login)
+{
+    PlainCount count;
+    const std::string full = plainLetters(comment.substr(0, comment.find(',')), &count);
+    const bool hasLetter = std::any_of(full.begin(), full.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    // Half a name is someone else's name: "Li" of a name mostly in Han
+    // characters would not be the player's.
+    if (hasLetter && count.dropped <= count.kept / 2) {
+        return cleanName(full);
+    }
+    return cleanName(login);
 }
 
 std::string HallOfFame::row(std::size_t place, const HallEntry& entry)

@@ -60,9 +60,17 @@ public:
 
     const std::vector<HallEntry>& table(Difficulty difficulty) const;
 
-    // Strips what a name may not hold (anything but printable ASCII, and
-    // leading and trailing spaces) and cuts it to nameLength.
+    // A name as the table keeps it: a UTF-8 name in plain letters (a
+    // letter with a diacritic as the letter, text/PlainLetters.h), without
+    // what has no plain form or leading and trailing spaces, cut to
+    // nameLength.
     static std::string cleanName(const std::string& name);
+
+    // The name an account's battles are kept under: the full name of the
+    // password database's comment field (up to its first comma), unless
+    // little of it has a plain form (a name in another script), then the
+    // login name; "" when neither leaves anything.
+    static std::string accountName(const std::string& comment, const std::string& login);
 
     // One row as the Hall of Fame screen and the text table show it:
     // place, score, rank, wave and date, then the name.

@@ -9,6 +9,7 @@
 #include "text/Font.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace {
@@ -51,15 +52,6 @@ void drawRight(SDL_Surface* screen, const Font& font, int right, int y, const st
     font.drawText(screen, right - font.textWidth(text.c_str()), y, text.c_str());
 }
 
-// The name shortened until it fits its column.
-std::string fitted(const Font& font, std::string name)
-{
-    while (!name.empty() && font.textWidth(name.c_str()) > nameRight - nameLeft) {
-        name.pop_back();
-    }
-    return name;
-}
-
 void shade(SDL_Surface* screen, int top, int height, Uint8 level, Uint8 opacity)
 {
     const SurfacePtr layer(SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, height, 32, 0, 0, 0, 0));
@@ -76,7 +68,9 @@ void drawRow(SDL_Surface* screen, const Font& font, int y, std::size_t place,
 {
     drawRight(screen, font, placeRight, y, std::to_string(place + 1) + ".");
     drawRight(screen, font, scoreRight, y, std::to_string(entry.score));
-    font.drawText(screen, nameLeft, y, fitted(font, entry.name).c_str());
+    const std::string name = fittedName(entry.name, nameRight - nameLeft,
+                                        [&font](const char* text) { return font.textWidth(text); });
+    font.drawText(screen, nameLeft, y, name.c_str());
     font.drawText(screen, rankLeft, y, rankTitle(static_cast<std::uint32_t>(entry.score)));
     drawRight(screen, font, waveRight, y, HallOfFame::waveText(entry.wave));
 }
@@ -87,6 +81,25 @@ void drawCentred(SDL_Surface* screen, const Font& font, int y, const char* text)
 }
 
 } // namespace
+
+std::string fittedName(const std::string& name, int width,
+                       const std::function<int(const char*)>& measure)
+{
+    if (measure(name.c_str()) <= width) {
+        return name;
+    }
+    // A name cut bare ("Nguyen Van Du") reads as someone else's; the dots
+    // say there is more of it.
+    std::string cut = name;
+    while (!cut.empty()) {
+        cut.pop_back();
+        const std::string shown = cut.substr(0, cut.find_last_not_of(' ') + 1) + "...";
+        if (measure(shown.c_str()) <= width) {
+            return shown;
+        }
+    }
+    return "";
+}
 
 HallEntry battleEntry(Difficulty difficulty, std::int32_t score, int wave, std::time_t now)
 {
@@ -100,7 +113,8 @@ HallEntry battleEntry(Difficulty difficulty, std::int32_t score, int wave, std::
         std::strftime(date, sizeof date, "%Y-%m-%d", &local);
     }
     entry.date = date;
-    entry.name = HallOfFame::cleanName(playerName());
+    const PlayerNames names = playerNames();
+    entry.name = HallOfFame::accountName(names.comment, names.login);
     if (entry.name.empty()) {
         entry.name = "Player";
     }

@@ -6,8 +6,17 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
+#include <string>
 
 class Font;
+
+// `name` as the Hall of Fame screen draws it in a column `width` pixels
+// wide, in a font whose width of a text `measure` gives: whole when it
+// fits, else cut and ended with "..." that fit with it; "" when not even
+// the dots fit.
+std::string fittedName(const std::string& name, int width,
+                       const std::function<int(const char*)>& measure);
 
 // A finished battle as the hall of fame keeps it, named and dated now: the
 // player's name from the host, cut to fit ("Player" when there is none), and

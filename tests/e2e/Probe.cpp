@@ -18,6 +18,7 @@
 #include "assets/GameFiles.h"
 #include "assets/Images.h"
 #include "battlefield/Viewport.h"
+#include "shell/HallOfFameScreen.h"
 #include "text/Font.h"
 
 #include <SDL.h>
@@ -371,7 +372,7 @@ int locate(SDL_Surface* screen, const char* capturePath)
 
 void usage()
 {
-    fail("usage: probe DIR title|picture|panel|closing|locate ...");
+    fail("usage: probe DIR title|picture|panel|closing|locate|player-name ...");
 }
 
 } // namespace
@@ -385,6 +386,12 @@ int main(int argc, char** argv)
         fail(std::string("no game folder ") + argv[1]);
     }
     const std::string command = argv[2];
+    // The name this account's battles are kept under, by the game's own
+    // rule, so the tests need not copy it.
+    if (command == "player-name" && argc == 3) {
+        std::printf("%s\n", battleEntry(Difficulty::standard, 1, 1, 0).name.c_str());
+        return 0;
+    }
     SDL_Surface* screen = startScreen();
     if (command == "title" && argc == 4) {
         return title(screen, argv[3]);

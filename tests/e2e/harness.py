@@ -233,6 +233,10 @@ class Probe:
     def title(self):
         return self._render("title")
 
+    def player_name(self):
+        """The name the game keeps this account's battles under."""
+        return self._run("player-name").rstrip("\n")
+
     def picture(self, name):
         return self._render("picture", name)
 

@@ -1375,15 +1375,6 @@ HALL_ROW_STEP = 29
 HALL_ROW_HEIGHT = 24
 
 
-def player_name():
-    """The name the game keeps a battle under: the account's full name,
-    else its login."""
-    import pwd
-    account = pwd.getpwuid(os.getuid())
-    full = account.pw_gecos.split(",")[0].strip()
-    return (full or account.pw_name)[:20]
-
-
 def yellow_rows(capture):
     """The rows of the table (0 to 9) that hold yellow lettering."""
     found = []
@@ -1452,7 +1443,7 @@ def scenario_hall_of_fame(session):
     expect_exit(game, 0, what="a key on the Hall of Fame screen")
 
     expected = older.splitlines()[:3] + [
-        "standard\t%d\t1\t2024-01-01\t%s" % (score, player_name())] + older.splitlines()[3:]
+        "standard\t%d\t1\t2024-01-01\t%s" % (score, probe.player_name())] + older.splitlines()[3:]
     with open(game.scores_path) as table:
         kept = table.read().splitlines()
     check(kept == expected, "the scores file holds %r, expected %r" % (kept, expected))

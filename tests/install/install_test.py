@@ -407,7 +407,7 @@ def check_folder_errors(build_dir, scratch):
 
 def check_read_only_folder(launcher, scratch):
     """A folder the player cannot write that holds every link plays (the
-    launcher says once that screenshots will fail); one that lacks a link it
+    launcher says once that screenshots and the hall of fame will fail); one that lacks a link it
     cannot make is refused. The game is started with a video driver that
     does not exist, so that its own message and status show it ran."""
     for missing in (None, "gfx", game_files().shotSound):
@@ -429,8 +429,8 @@ def check_read_only_folder(launcher, scratch):
         result = run(run_as_other_user() + [launcher], env=env, cwd=scratch, allow_failure=True,
                      timeout=20)
         if missing is None:
-            note = ("vorthane: cannot write in the folder %s: screenshots will not be saved\n"
-                    % folder)
+            note = ("vorthane: cannot write in the folder %s: screenshots will not be saved and "
+                    "the hall of fame will not be kept\n" % folder)
             check(result.returncode == 1 and result.stderr == note and
                   result.stdout.startswith("Unable to init SDL: "),
                   "a read-only folder with its links: status %d, stdout %r, stderr %r; expected "

@@ -2,9 +2,11 @@
 // what a damaged text leaves of it.
 
 #include "shell/HallOfFame.h"
+#include "shell/HallOfFameScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 #include <random>
 #include <string>
@@ -322,7 +324,12 @@ TEST(HallOfFameNames, CleanedToWhatTheFontDrawsAndTheFileHolds)
         {"Ann Lee", "Ann Lee"},
         {"  Ann Lee  ", "Ann Lee"},
         {"Tab\tand\nnewline", "Tabandnewline"},
-        {"J\xc3\xbcrgen", "Jrgen"},
+        {"J\xc3\xbcrgen", "Jurgen"},
+        // Cut after the plain letters are spelt out, not before.
+        {"\xc3\x85ngstr\xc3\xb6m Stra\xc3\x9f"
+         "enbahn",
+         "Angstrom Strassenbah"},
+        {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd Lee", "Lee"},
         {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst"},
         // Cut to length, then no space left hanging at the end.
         {"abcdefghijklmnopqrs tuvw", "abcdefghijklmnopqrs"},
@@ -335,6 +342,70 @@ TEST(HallOfFameNames, CleanedToWhatTheFontDrawsAndTheFileHolds)
     HallOfFame table;
     ASSERT_EQ(table.enter(entry(10, "  padded\tname  ")), 0);
     EXPECT_EQ(table.table(Difficulty::standard)[0].name, "paddedname");
+}
+
+TEST(HallOfFameNames, TheAccountsFullNameUnlessLittleOfItIsLeft)
+{
+    struct AccountCase {
+        const char* comment;
+        const char* login;
+        const char* kept;
+    };
+    const AccountCase cases[] = {
+        {"J\xc3\xbcrgen M\xc3\xbcller", "jm", "Jurgen Muller"},
+        // The comment field's other parts (room, telephones) are not a name.
+        {"Ann Lee,Room 12,555-0100,", "ann", "Ann Lee"},
+        {"", "ann", "ann"},
+        {"   ,Room 12", "ann", "ann"},
+        // A name in another script keeps none or little of itself.
+        {"\xd0\xae\xd1\x80\xd0\xb8\xd0\xb9", "yuri", "yuri"},
+        {"\xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd I", "ivan", "ivan"},
+        {"\xe6\x9d\x8e\xe5\xb0\x8f\xe9\xbe\x8d Li", "bruce", "bruce"},
+        {"-- 42 --", "ann", "ann"},
+        // Mostly plain: what it lost is small beside what it kept.
+        {"\xe6\x9d\x8e Bruce Lee", "bruce", "Bruce Lee"},
+        {"\xc3\x98ystein Fj\xc3\xa6r", "oy", "Oystein Fjaer"},
+        {"Bartholomew Featherstonehaugh", "bf", "Bartholomew Feathers"},
+        {"", "", ""},
+    };
+    for (const AccountCase& c : cases) {
+        EXPECT_EQ(HallOfFame::accountName(c.comment, c.login), c.kept) << c.comment;
+    }
+}
+
+TEST(HallOfFameNames, ANameTooWideForItsColumnEndsInDots)
+{
+    // A font of 10 pixels a character, and 18 for a W.
+    const auto measure = [](const char* text) {
+        int width = 0;
+        for (const char* c = text; *c != '\0'; ++c) {
+            width += *c == 'W' ? 18 : 10;
+        }
+        return width;
+    };
+    struct FitCase {
+        const char* name;
+        int width;
+        const char* shown;
+    };
+    const FitCase cases[] = {
+        {"Ann Lee", 70, "Ann Lee"},
+        {"Ann Lee", 200, "Ann Lee"},
+        {"Ann Leeds", 80, "Ann L..."},
+        {"Ann Leeds", 60, "Ann..."},
+        // No space left hanging before the dots.
+        {"Nguyen Van Duc", 130, "Nguyen Van..."},
+        {"WWWWWWWWWW", 100, "WWW..."},
+        {"Bo", 19, ""},
+        {"Bob", 30, "Bob"},
+        {"Bobby", 30, "..."},
+        {"", 0, ""},
+    };
+    for (const FitCase& c : cases) {
+        const std::string shown = fittedName(c.name, c.width, measure);
+        EXPECT_EQ(shown, c.shown) << c.name << " in " << c.width;
+        EXPECT_LE(measure(shown.c_str()), c.width) << c.name << " in " << c.width;
+    }
 }
 
 TEST(HallOfFameDescribe, RowsAndTheEmptyTable)

@@ -98,7 +98,9 @@ describe('hall of fame', () => {
       // The name, cleaned as the game cleans it, goes into the battle's row,
       // its line in storage and the next battle.
       await page.click('#player-name', { clickCount: 3 });
-      await page.keyboard.type('  Tester \u00e9One  ');
+      // A letter with a diacritic keeps its plain letter; one of another
+      // script, which the font cannot draw, is dropped.
+      await page.keyboard.type('  T\u00e9ster \u0416One  ');
       await page.keyboard.press('Tab');
       const renamed = await page.evaluate(() => ({
         field: document.getElementById('player-name').value,
@@ -133,6 +135,32 @@ describe('hall of fame', () => {
       assert.deepEqual(problems, []);
     } finally {
       await page.evaluate((names) => names.forEach((k) => localStorage.removeItem(k)), keys);
+      await page.close();
+    }
+  });
+
+  it('keeps the plain letters of a name typed with diacritics', async () => {
+    const { page, problems } = await openPage(chromium.browser, site.address);
+    try {
+      const cases = [
+        ['J\u00fcrgen M\u00fcller', 'Jurgen Muller'],
+        // The same letter typed as u and a combining diaeresis.
+        ['Ju\u0308rgen', 'Jurgen'],
+        ['Stra\u00dfe', 'Strasse'],
+        ['\u0141ukasz \u017b\u00f3\u0142\u0107', 'Lukasz Zolc'],
+        ['Nguy\u1ec5n V\u0103n \u0110\u1ee9c', 'Nguyen Van Duc'],
+        ['S\u00f8ren \u00c6r\u00f8', 'Soren AEro'],
+        ['O\u2019Brien', "O'Brien"],
+        // Another script has no plain form: dropped, as by the game.
+        ['\u0418\u0432\u0430\u043d Lee', 'Lee'],
+        ['\u{1F600}', ''],
+        ['\u00c5ngstr\u00f6m Stra\u00dfenbahn', 'Angstrom Strassenbah'],
+      ];
+      const cleaned = await page.evaluate((names) =>
+        names.map((name) => window.VorthaneScores.cleanName(name)), cases.map((c) => c[0]));
+      assert.deepEqual(cleaned, cases.map((c) => c[1]));
+      assert.deepEqual(problems, []);
+    } finally {
       await page.close();
     }
   });

@@ -12,9 +12,23 @@ window.VorthaneScores = (function () {
   var scoresKey = 'vorthane.scores';
   var nameKey = 'vorthane.name';
   var recruitKey = 'vorthane.recruit';
-  // As the game's own rule for a name (shell/HallOfFame's cleanName):
-  // printable ASCII only, no spaces at either end, at most 20 characters.
+  // As the game's own rule for a name (shell/HallOfFame's cleanName): plain
+  // letters for letters with diacritics, else printable ASCII only, no
+  // spaces at either end, at most 20 characters.
   var nameLength = 20;
+  // Letters no mark makes, and typed punctuation, as text/PlainLetters
+  // spells them; every other letter with marks loses them.
+  var spelt = {
+    '\u00a0': ' ', '\u00c6': 'AE', '\u00e6': 'ae', '\u00d0': 'D', '\u00f0': 'd',
+    '\u00d7': 'x', '\u00d8': 'O', '\u00f8': 'o', '\u00de': 'Th', '\u00fe': 'th',
+    '\u00df': 'ss', '\u1e9e': 'SS', '\u0110': 'D', '\u0111': 'd', '\u0126': 'H',
+    '\u0127': 'h', '\u0131': 'i', '\u0132': 'IJ', '\u0133': 'ij', '\u0138': 'k',
+    '\u013f': 'L', '\u0140': 'l', '\u0141': 'L', '\u0142': 'l', '\u014a': 'N',
+    '\u014b': 'n', '\u0152': 'OE', '\u0153': 'oe', '\u0166': 'T', '\u0167': 't',
+    '\u017f': 's', '\u2018': "'", '\u2019': "'", '\u201a': "'", '\u201c': '"',
+    '\u201d': '"', '\u201e': '"', '\u2010': '-', '\u2011': '-', '\u2012': '-',
+    '\u2013': '-', '\u2014': '-', '\u2026': '...'
+  };
 
   function stored(key) {
     try {
@@ -34,7 +48,13 @@ window.VorthaneScores = (function () {
   }
 
   function cleanName(name) {
-    var printable = String(name).replace(/[^\x20-\x7e]/g, '').replace(/^ +/, '');
+    var printable = String(name).normalize('NFC')
+      .replace(/[^\x20-\x7e]/g, function (c) {
+        if (spelt[c] !== undefined) return spelt[c];
+        var bare = c.normalize('NFD').replace(/[\u0300-\u036f]/g, '');
+        return /^[\x20-\x7e]+$/.test(bare) ? bare : '';
+      })
+      .replace(/^ +/, '');
     return printable.substring(0, nameLength).replace(/ +$/, '');
   }
 

@@ -237,19 +237,14 @@ bool updateScores(std::size_t limit, const std::function<std::string(const std::
     return true;
 }
 
-std::string playerName()
+PlayerNames playerNames()
 {
+    PlayerNames names;
     if (const passwd* account = getpwuid(getuid())) {
-        std::string full = account->pw_gecos != nullptr ? account->pw_gecos : "";
-        full = full.substr(0, full.find(','));
-        if (full.find_first_not_of(' ') != std::string::npos) {
-            return full;
-        }
-        if (account->pw_name != nullptr) {
-            return account->pw_name;
-        }
+        names.comment = account->pw_gecos != nullptr ? account->pw_gecos : "";
+        names.login = account->pw_name != nullptr ? account->pw_name : "";
     }
-    return "";
+    return names;
 }
 
 bool hallOfFameOnScreen()

@@ -68,9 +68,11 @@ bool updateScores(std::size_t limit, const std::function<std::string(const std::
     return text.empty() || vorthaneStore(scoresKey, text.c_str()) != 0;
 }
 
-std::string playerName()
+PlayerNames playerNames()
 {
-    return readStored(nameKey, 64);
+    PlayerNames names;
+    names.login = readStored(nameKey, 64);
+    return names;
 }
 
 bool hallOfFameOnScreen()
