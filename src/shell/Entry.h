@@ -27,8 +27,9 @@ inline constexpr const char* quitPrompt = "Press Any Key To Quit";
 inline constexpr int quitPromptY = 550;
 
 // Starts video (and audio when it can), opens the window (scaled to the
-// desktop, or in full screen, as the options ask) and starts the music. Ends the program with
-// status 1 when video cannot start.
+// desktop, or in full screen, as the options ask) and starts the music. Ends
+// the program with status 1 when the video cannot start or its mode cannot be
+// set.
 // Without options: the window the design opens, as the tools use it.
 SDL_Surface* startUp(const CommandLine& options);
 SDL_Surface* startUp();
