@@ -5,8 +5,9 @@
 #include <array>
 
 // What a pad's buttons stand for. In the battle (a wave and its pause) they
-// are the keys of the battle's key table; on the title and closing screens
-// every button is simply a key, so none of them quits there as Escape would.
+// are the keys of the wave keys' table (input/KeyTable.h); on the title, the
+// closing and the Hall of Fame screens every button is simply a key, so none
+// of them quits there as Escape would.
 enum class PadMeaning { screens, battle };
 
 // The one layout sdl12-compat gives every pad SDL knows when its game

@@ -5,10 +5,10 @@
 #include <SDL.h>
 
 // The one step every read of the player's input goes through, for the
-// title, the closing screen, the pause and the frame step alike. The
-// comforts around the game are answered here, and the events the screens
-// and the frame step get are those they would get without them, plus a
-// pad's buttons as the keys they stand for:
+// title, the closing and Hall of Fame screens, the pause and the frame step
+// alike. The comforts around the game are answered here, and the events the
+// screens and the frame step get are those they would get without them, plus
+// a pad's buttons as the keys they stand for:
 // - The comfort keys of input/KeyTable.h: F11, and Enter with Alt held,
 //   toggle full screen; M mutes and unmutes; minus and plus (main keyboard
 //   or keypad; = is plus unshifted) step the volume. Their presses and

@@ -110,10 +110,12 @@ std::string readScores(std::size_t limit);
 // Replaces the kept text with `change` applied to it (read as readScores
 // reads). The desktop holds a lock on the player's folder from the read to
 // the rename of a fresh file into place, so two games ending at once each see
-// the other's entry; the file is never written through a link. A text that
-// could not be kept is reported in one line on standard error, and false is
-// returned; the game goes on either way. `change` returning "" leaves
-// everything as it was.
+// the other's entry; the file is never written through a link. A lock some
+// other program keeps is waited for a few seconds at most (a termination
+// signal ends the program meanwhile), and then the text is not kept. A text
+// that could not be kept is reported in one line on standard error, and
+// false is returned; the game goes on either way. `change` returning ""
+// leaves everything as it was.
 bool updateScores(std::size_t limit, const std::function<std::string(const std::string&)>& change);
 
 // What the player's battles may be remembered under, as the host has it,

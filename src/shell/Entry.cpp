@@ -198,7 +198,7 @@ void showClosing(SDL_Surface* screen, const Font& titleFont, Battle& battle, boo
     if (difficulty == Difficulty::recruit) {
         drawCentred(screen, titleFont, 300, "Recruit");
     }
-    drawCentred(screen, titleFont, 550, "Press Any Key To Quit");
+    drawCentred(screen, titleFont, quitPromptY, quitPrompt);
     SDL_Flip(screen);
     announceResult(battle.getScore(), rank, ClosingLines{scoreLine, rankLine});
 

@@ -20,9 +20,16 @@ extern int screenDepth;
 // The battlefield is shown above this strip (assets/ScreenGeometry.h).
 using screenGeometry::panelStrip;
 
+// The closing screen's last line and where it is drawn; the Hall of Fame
+// screen that may follow it ends the game with the same words in the same
+// place.
+inline constexpr const char* quitPrompt = "Press Any Key To Quit";
+inline constexpr int quitPromptY = 550;
+
 // Starts video (and audio when it can), opens the window (scaled to the
-// desktop, or in full screen, as the options ask) and starts the music. Ends the program with
-// status 1 when video cannot start.
+// desktop, or in full screen, as the options ask) and starts the music. Ends
+// the program with status 1 when the video cannot start or its mode cannot be
+// set.
 // Without options: the window the design opens, as the tools use it.
 SDL_Surface* startUp(const CommandLine& options);
 SDL_Surface* startUp();

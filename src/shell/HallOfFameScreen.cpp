@@ -5,6 +5,7 @@
 #include "input/KeyWait.h"
 #include "input/PlayerInput.h"
 #include "platform/Host.h"
+#include "shell/Entry.h"
 #include "shell/RankTitle.h"
 #include "text/Font.h"
 
@@ -21,7 +22,6 @@ constexpr Uint8 shadeOpacity = 215;
 constexpr int headingY = 214;
 constexpr int firstRowY = 254;
 constexpr int rowStep = 29;
-constexpr int promptY = 550;
 // Column edges: place and score end at theirs, name and rank start at
 // theirs, the wave ends at the right edge. Wide enough for "10.", seven
 // digits, "General of the Army" and "victory" in the title font.
@@ -159,7 +159,7 @@ void showHallOfFame(SDL_Surface* screen, const Font& titleFont, const HallOfFame
         }
         drawRow(screen, marked ? markFont : titleFont, y, i, rows[i]);
     }
-    drawCentred(screen, titleFont, promptY, "Press Any Key To Quit");
+    drawCentred(screen, titleFont, quitPromptY, quitPrompt);
     SDL_Flip(screen);
 
     // As the closing screen: the first key read goes on, whatever it is.

@@ -970,28 +970,44 @@ def scenario_signals(session):
     that signal; a closed standard output does not kill it."""
     probe = session.probe
 
-    def on_title(game):
+    def on_title():
+        game = session.start(faketime=CALM_TIME)
         wait_title(game, probe)
+        return game
 
-    def in_wave(game):
+    def in_wave():
+        game = session.start(faketime=CALM_TIME)
         start_battle(game, probe)
+        return game
 
-    def in_pause(game):
-        start_battle(game, probe)
+    def in_pause():
+        game = in_wave()
         game.key("Pause")
         time.sleep(0.3)
+        return game
 
-    def on_closing(game):
-        start_battle(game, probe)
+    def on_closing():
+        game = in_wave()
         game.key("Escape")
         read_closing(game, probe)
+        return game
+
+    # The one screen that waits after the closing screen: a first battle
+    # enters an empty table.
+    def on_hall_of_fame():
+        game, _ = scored_battle(session, probe, None)
+        game.key("Return")
+        wait_until(lambda: yellow_rows(game.capture()) == [0], 5, step=0.05,
+                   what="the Hall of Fame screen with the first row marked")
+        return game
 
     cases = [("title", on_title, signal.SIGTERM), ("wave", in_wave, signal.SIGTERM),
              ("wave", in_wave, signal.SIGINT), ("wave", in_wave, signal.SIGHUP),
-             ("pause", in_pause, signal.SIGINT), ("closing", on_closing, signal.SIGHUP)]
+             ("pause", in_pause, signal.SIGTERM), ("pause", in_pause, signal.SIGINT),
+             ("closing", on_closing, signal.SIGTERM), ("closing", on_closing, signal.SIGHUP),
+             ("hall of fame", on_hall_of_fame, signal.SIGTERM)]
     for where, reach, number in cases:
-        game = session.start(faketime=CALM_TIME)
-        reach(game)
+        game = reach()
         os.kill(game.pid(), number)
         sent = time.monotonic()
         status = game.wait_exit(3)

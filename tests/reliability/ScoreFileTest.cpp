@@ -2,6 +2,7 @@
 // read-only folders and two games ending at once leave it.
 
 #include "platform/Host.h"
+#include "platform/desktop/Safeguards.h"
 #include "shell/HallOfFame.h"
 #include "shell/HallOfFameScreen.h"
 #include "support/TestSupport.h"
@@ -10,11 +11,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -337,6 +341,101 @@ TEST_F(ScoreFileTest, GamesEndingTogetherLoseNoBattle)
                   100 * (games * rounds - i));
     }
     EXPECT_EQ(folderEntries(folder()), std::vector<std::string>{"scores"});
+}
+
+// The folder's lock as another program holds it: a lock belongs to an open
+// folder, not to a process, so the test's own descriptor stands for one.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& folder)
+        : fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~HeldLock() { release(); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    bool take() const { return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0; }
+    void release()
+    {
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+
+private:
+    int fd;
+};
+
+constexpr const char* keptTable = "# vorthane scores 1\nstandard\t300\t2\t2026-01-01\tkept\n";
+
+// A folder some other program keeps locked does not hold the game before its
+// closing screen for ever: the battle is not kept, one line says why, the
+// table stays as it was, and once the lock is let go the next battle is kept.
+TEST_F(ScoreFileTest, AFolderLockedByAnotherProgramIsGivenUp)
+{
+    home.write("vorthane/scores", keptTable);
+    HeldLock other(folder());
+    ASSERT_TRUE(other.take());
+    std::string errors;
+    HallOfFame table;
+    EXPECT_EQ(keep(battle(900, "new"), errors, table), -1);
+    EXPECT_EQ(errors, "Could not keep the scores " + file() +
+                          ": another program keeps its folder locked\n");
+    EXPECT_EQ(readWhole(file()), keptTable);
+    EXPECT_EQ(folderEntries(folder()), std::vector<std::string>{"scores"});
+
+    other.release();
+    EXPECT_EQ(keep(battle(900, "new"), errors, table), 0);
+    EXPECT_EQ(errors, "");
+}
+
+// A termination signal that comes while the lock is waited for ends the
+// program by that signal, as it does on every screen.
+TEST_F(ScoreFileTest, ATerminationSignalEndsTheWaitForALockedFolder)
+{
+    home.write("vorthane/scores", keptTable);
+    HeldLock other(folder());
+    ASSERT_TRUE(other.take());
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The parent's copy alone holds the lock from here on.
+        other.release();
+        close(ready[0]);
+        installSignalHandlers();
+        if (write(ready[1], "r", 1) != 1) {
+            _exit(92);
+        }
+        HallOfFame table;
+        keepBattle(battle(900, "new"), table);
+        _exit(0);
+    }
+    close(ready[1]);
+    char mark = 0;
+    ASSERT_EQ(read(ready[0], &mark, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+
+    // A child still waiting long after the lock would have been given up
+    // is let go, so a fault shows as a wrong status rather than a hang.
+    int status = 0;
+    const auto letGo = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < letGo) {
+        usleep(10000);
+    }
+    other.release();
+    if (ended == 0) {
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << "status " << status << ": the wait for the lock went on after SIGTERM";
+    EXPECT_EQ(readWhole(file()), keptTable);
 }
 
 TEST_F(ScoreFileTest, RecruitBattlesKeepATableOfTheirOwn)

@@ -5,10 +5,10 @@
 // that goes away.
 
 // Catches SIGTERM, SIGINT and SIGHUP (only noted here; `endIfSignalled`
-// acts on them) and ignores SIGPIPE, so a console that has
-// gone away cannot kill the game in the middle of a message. Call before SDL starts: SDL keeps a
-// handler it finds in place instead of turning these signals into quit
-// events, which the game would treat as a player's Escape.
+// acts on them) and ignores SIGPIPE, so a console that has gone away cannot
+// kill the game in the middle of a message. Call before SDL starts: SDL
+// keeps a handler it finds in place instead of turning these signals into
+// quit events, which the game would treat as a player's Escape.
 void installSignalHandlers();
 
 // True once a termination signal has arrived.
@@ -47,7 +47,7 @@ void endIfDisplayLost();
 
 // Bounds the program's exit, as a second line of defence: an exit from
 // inside a library while the display is gone would run SDL's teardown,
-// which waits for the dead server for ever, at full speed. Registers SDL_Quit with atexit,
-// wrapped in a timer: if it has not returned within a couple of seconds, the
-// process ends at once with status 1.
+// which waits for the dead server for ever, at full speed. Registers
+// SDL_Quit with atexit, wrapped in a timer: if it has not returned within a
+// couple of seconds, the process ends at once with status 1.
 void boundExitTime();

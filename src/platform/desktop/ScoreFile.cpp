@@ -4,6 +4,7 @@
 #include "platform/Host.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,13 @@
 namespace {
 
 constexpr const char* fileName = "scores";
+
+// Long enough for another game's whole update of the table (a read, and a
+// write and sync of a few hundred bytes), short enough that a folder some
+// other program keeps locked holds the battle's last picture only a moment
+// before the closing screen.
+constexpr std::chrono::milliseconds lockPatience{3000};
+constexpr Uint32 lockRetryMilliseconds = 10;
 
 // The player's folder, as the launcher finds it: a relative XDG_DATA_HOME
 // is invalid and ignored, like an empty one. "" without HOME either.
@@ -156,6 +164,29 @@ int openTemporary(int folder, std::string& name)
     return -1;
 }
 
+// Takes the folder's lock, waiting at most lockPatience for whoever holds
+// it. The waits are the host's delay, so a termination signal ends the
+// program meanwhile, as on any screen.
+bool lockFolder(int folder, const std::string& path)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + lockPatience;
+    while (flock(folder, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            report("Could not keep the scores " + path, errno);
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            std::fprintf(stderr,
+                         "Could not keep the scores %s: another program keeps its "
+                         "folder locked\n",
+                         path.c_str());
+            return false;
+        }
+        delayFor(lockRetryMilliseconds);
+    }
+    return true;
+}
+
 } // namespace
 
 std::string readScores(std::size_t limit)
@@ -197,11 +228,8 @@ bool updateScores(std::size_t limit, const std::function<std::string(const std::
     }
     // The lock is the folder's own, so nothing beside the table is written;
     // it goes with the descriptor, whatever ends this call.
-    while (flock(folder.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            report("Could not keep the scores " + path, errno);
-            return false;
-        }
+    if (!lockFolder(folder.get(), path)) {
+        return false;
     }
     std::string current;
     // An unreadable table is started afresh: its good lines are lost either
