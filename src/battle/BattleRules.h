@@ -41,7 +41,7 @@ struct BattleRules {
 constexpr std::array<BattleRules, difficultyCount> rulesTable = {{
     //           clearance      grace loss
     /*standard*/ {0,             0,    100},
-    /*recruit*/  {longestSight(), 180,  25},
+    /*recruit*/  {longestSight(), 180,  20},
 }};
 // clang-format on
 
