@@ -150,10 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BattleTest, TheCarryStartsAfreshWithEveryWave)
 {
     battle->rules = rulesOf(Difficulty::recruit);
-    ASSERT_EQ(battle->rules.playerLossPercent, 25);
+    ASSERT_EQ(battle->rules.playerLossPercent, 20);
     EXPECT_EQ(battle->playerLoss(3), 0);
     startWave(1);
-    EXPECT_EQ(battle->playerLoss(3), 0) << "75 hundredths carried across the wave start";
+    EXPECT_EQ(battle->playerLoss(3), 0) << "60 hundredths carried across the wave start";
 }
 
 } // namespace
