@@ -65,6 +65,7 @@ describe('damaged files', () => {
     { file: 'vorthane.wasm', damage: half, says: /vorthane\.wasm has \d+ of \d+ bytes/ },
     { file: 'vorthane.js', damage: half, says: /vorthane\.js has \d+ of \d+ bytes/ },
     { file: 'vorthane.data', damage: flipByte, says: /vorthane\.data is not this build/ },
+    { file: 'loader.js', damage: remove, says: /loader\.js is missing/ },
   ];
   for (const { file, damage, says } of cases) {
     it(`says so in words when ${file} is ${damage.name === 'half' ? 'cut short' :

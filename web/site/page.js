@@ -286,6 +286,13 @@
   };
 
   function loadGame() {
+    // The loader is one of the page's own files: without it nothing can
+    // be checked or started, which the player is told as for any other.
+    if (!window.VorthaneLoader) {
+      showLoadError('The game\u2019s files are damaged or incomplete (loader.js is missing).' +
+        ' Reload the page to try again.');
+      return;
+    }
     window.VorthaneLoader.load(window.Module, { progress: setProgress, fail: showLoadError });
   }
 
