@@ -564,4 +564,62 @@ describe('comforts', () => {
       'Back on the closing screen is any key there, not Escape');
     await page.close();
   });
+
+  it('leaves the pads alone until one appears, and reads one plugged in after the page loaded', async () => {
+    const page = await chromium.browser.newPage();
+    await page.setViewport({ width: 1200, height: 800 });
+    // No pad at first; plugPad() lists one and announces it as a browser
+    // does when a pad appears.
+    await page.evaluateOnNewDocument(() => {
+      const pad = {
+        id: 'late pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+        buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+        axes: [0, 0, 0, 0],
+      };
+      let plugged = false;
+      window.padLooks = 0;
+      navigator.getGamepads = () => {
+        window.padLooks++;
+        return [plugged ? pad : null, null, null, null];
+      };
+      window.plugPad = () => {
+        plugged = true;
+        const event = new Event('gamepadconnected');
+        Object.defineProperty(event, 'gamepad', { value: pad });
+        window.dispatchEvent(event);
+      };
+      window.setPadButton = (i, on) => {
+        pad.buttons[i].pressed = on;
+        pad.buttons[i].value = on ? 1 : 0;
+      };
+    });
+    await page.goto(site.address);
+    await waitForTitle(page);
+    await focusGame(page);
+    await sleep(300);
+    // Thirty animation frames on the title, when the pads were read at each.
+    const looks = await page.evaluate(() => new Promise((done) => {
+      const before = window.padLooks;
+      let frames = 0;
+      const frame = () => {
+        if (++frames < 30) requestAnimationFrame(frame);
+        else done(window.padLooks - before);
+      };
+      requestAnimationFrame(frame);
+    }));
+    assert.equal(looks, 0, `the pads were looked at ${looks} times with none ever seen`);
+
+    const title = await canvasRgb(page);
+    await page.evaluate(() => window.plugPad());
+    await sleep(200);
+    await page.evaluate(() => window.setPadButton(0, true));
+    await sleep(120);
+    await page.evaluate(() => window.setPadButton(0, false));
+    await withRetries(50, async () => {
+      await sleep(100);
+      assert.ok(mismatches(title, await canvasRgb(page)) > screenW * screenH / 2,
+        'A on a pad plugged in at the title did not start the wave');
+    });
+    await page.close();
+  });
 });

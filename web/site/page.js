@@ -152,10 +152,22 @@
   // Start 6, the stick buttons 7 and 8, the shoulders 9 and 10, the D-pad 11
   // to 14; the sticks' axes 0 to 3, the triggers 4 and 5, 0 at rest). The
   // game decides what each stands for. Read at every animation frame, only
-  // while the game has the focus, as its keys are.
+  // while the game has the focus, as its keys are, and only once a pad has
+  // been seen: the browser announces one as it is plugged in, or at its
+  // first press when it was there before the page (gamepadconnected), and
+  // the game looks for pads as it starts and as it pauses. A player with no
+  // pad costs the page no look at the pads each frame.
   var padButtons = [0, 1, 2, 3, 9, 10, -1, -1, 4, 6, 7, 8, 11, 12, 13, 14, 5];
   var padTriggers = { 6: 4, 7: 5 };
   var padsSeen = [];
+  var readingPads = false;
+
+  function startReadingPads() {
+    if (readingPads) return;
+    readingPads = true;
+    requestAnimationFrame(readPads);
+  }
+  window.addEventListener('gamepadconnected', startReadingPads);
 
   function standardPads() {
     var found = [];
@@ -163,6 +175,7 @@
     for (var i = 0; i < all.length; i++) {
       if (all[i] && all[i].connected && all[i].mapping === 'standard') found.push(all[i]);
     }
+    if (found.length > 0) startReadingPads();
     return found;
   }
 
@@ -192,7 +205,6 @@
       for (var a = 0; a < pad.axes.length && a < 4; a++) send(0, a, axisValue(pad.axes[a]));
     }
   }
-  requestAnimationFrame(readPads);
 
   // Every pad control the game has been told is held, let go (buttons up,
   // axes at rest); the pads are read afresh when the page has the focus.
