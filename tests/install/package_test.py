@@ -19,6 +19,7 @@ import time
 from harness import Failure, check
 from install_test import (DATADIR, LAUNCHER, PROGRAM, check_desktop_entry, check_manual,
                           check_metainfo, expected_files, files_under, log, run)
+from source_test import paragraphs
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PACKAGES = ("vorthane", "vorthane-data")
@@ -71,25 +72,9 @@ class Built:
 
 
 def control_stanzas(path):
-    """The stanzas of a deb822 file (debian/control) as dicts; comment lines
-    are dropped and continuation lines joined."""
-    stanzas, current, name = [], {}, None
+    """The stanzas of a deb822 file (debian/control) as dicts."""
     with open(path) as f:
-        for line in f:
-            if line.startswith("#"):
-                continue
-            if not line.strip():
-                if current:
-                    stanzas.append(current)
-                current, name = {}, None
-            elif line[0] in " \t":
-                current[name] += "\n" + line.strip()
-            else:
-                name, value = line.split(":", 1)
-                current[name] = value.strip()
-    if current:
-        stanzas.append(current)
-    return stanzas
+        return paragraphs(f.read())
 
 
 def relations(value):
