@@ -52,11 +52,15 @@ std::uint64_t hashPicture(const SDL_Surface* screen)
     return hash;
 }
 
-void report(const char* what, int frame, const SDL_Surface* screen)
+// The screen is locked while its pixels are read, as SDL asks: the
+// browser's layer may hold part of the picture elsewhere until then.
+void report(const char* what, int frame, SDL_Surface* screen)
 {
+    SDL_LockSurface(screen);
     std::printf("%s %d %016llx\n", what, frame,
                 static_cast<unsigned long long>(hashPicture(screen)));
     std::fflush(stdout);
+    SDL_UnlockSurface(screen);
 }
 
 } // namespace
@@ -91,6 +95,9 @@ int main(int argc, char** argv)
     for (int frame = 0; frame < frames; ++frame) {
         scripted_player::play(arcs, frame);
         battle.step();
+        // As the game's wave loop does: in the browser this is what puts
+        // the frame on the canvas, which the tests hash as well.
+        SDL_Flip(screen);
         if (frame % reportEvery == 0 || frame == frames - 1) {
             report("frame", frame, screen);
         }

@@ -130,6 +130,9 @@ describe('drawing', () => {
     const browser = await page.evaluate(() => window.replayLines);
     assert.ok(desktop.length > 10, 'the desktop replay printed too little');
     assert.deepEqual(browser, desktop);
+    // What the canvas shows, not only what the screen's pixels hold.
+    const shown = await page.evaluate(() => window.canvasLines);
+    assert.deepEqual(shown, desktop.filter((line) => line.startsWith('frame ')));
     assert.deepEqual(problems, []);
     await page.close();
   });

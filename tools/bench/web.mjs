@@ -112,12 +112,16 @@ function markFrames() {
 // the browser showed: a picture followed by another in the same animation
 // frame was replaced before any frame showed it.
 function countPictures() {
-  const counts = { steps: 0, shown: 0, lastFrame: -1 };
+  const counts = { steps: 0, shown: 0, lastFrame: -1, start: performance.now(), bySecond: [] };
   window.benchPictures = counts;
   const present = Module.onPresent;
   Module.onPresent = function () {
     counts.steps++;
-    if (window.benchFrameTime !== counts.lastFrame) counts.shown++;
+    if (window.benchFrameTime !== counts.lastFrame) {
+      counts.shown++;
+      const second = Math.floor((performance.now() - counts.start) / 1000);
+      counts.bySecond[second] = (counts.bySecond[second] ?? 0) + 1;
+    }
     counts.lastFrame = window.benchFrameTime;
     if (present) present();
   };
@@ -185,13 +189,15 @@ async function startReference() {
       return picture;
     });
     let n = 0;
+    window.referencePictures = 0;
     const frame = () => {
       context.putImageData(pictures[n++ & 1], 0, 0);
+      window.referencePictures++;
       requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
   });
-  return chromium;
+  return { chromium, page };
 }
 
 const seconds = 10;
@@ -208,11 +214,23 @@ function shares(before, after, elapsed) {
 const sharesText = (byKind) => Object.keys(byKind).sort().filter((kind) => byKind[kind] >= 0.05)
   .map((kind) => `${kind} ${byKind[kind].toFixed(1)}%`).join(', ');
 
+// A steady rate is what a player sees: the fewest pictures shown in one of
+// the run's whole seconds (the last, cut short by the end, left out).
+function slowestSecond(pictures, elapsed) {
+  const whole = Math.floor(elapsed);
+  let fewest = Infinity;
+  for (let second = 0; second < whole; second++) {
+    fewest = Math.min(fewest, pictures.bySecond[second] ?? 0);
+  }
+  return whole > 0 ? fewest : '-';
+}
+
 function waveText(throttle, elapsed, { work, pictures }) {
   const steps = pictures.steps / elapsed;
   const shown = pictures.shown / elapsed;
   return `${String(throttle).padStart(2)}x: ${steps.toFixed(1)} steps and ${shown.toFixed(1)} pictures ` +
-    `shown a second (${((pictures.shown / Math.max(1, pictures.steps)) * 100).toFixed(0)}% of steps); ` +
+    `shown a second (${((pictures.shown / Math.max(1, pictures.steps)) * 100).toFixed(0)}% of steps; ` +
+    `the slowest whole second ${slowestSecond(pictures, elapsed)}); ` +
     `step + picture median ${median(work).toFixed(2)} ms, p99 ${percentile(work, 0.99).toFixed(2)} ms`;
 }
 
@@ -228,18 +246,21 @@ async function waves(address, rounds) {
   for (let round = 1; round <= rounds; round++) {
     const reference = await startReference();
     const game = await startWave(address, 1);
-    const pids = [reference.browser.process().pid, game.chromium.browser.process().pid];
+    const pids = [reference.chromium.browser.process().pid, game.chromium.browser.process().pid];
     const before = pids.map(chromiumTicks);
+    const referenceBefore = await reference.page.evaluate(() => window.referencePictures);
     const start = Date.now();
     await drive(game.page);
     const elapsed = (Date.now() - start) / 1000;
     const [referenceShares, gameShares] = pids.map((pid, i) => shares(before[i], chromiumTicks(pid), elapsed));
+    const referencePictures = (await reference.page.evaluate(() => window.referencePictures)) - referenceBefore;
     const result = await finishWave(game);
-    await reference.close();
+    await reference.chromium.close();
     const ratio = gameShares.renderer / referenceShares.renderer;
     ratios.push(ratio);
     console.log(`round ${round} (load average ${loadAverage()})`);
-    console.log(`  reference page: ${sharesText(referenceShares)}`);
+    console.log(`  reference page: ${(referencePictures / elapsed).toFixed(1)} pictures a second; ` +
+      `processor: ${sharesText(referenceShares)}`);
     console.log(`  game ${waveText(1, elapsed, result)}`);
     console.log(`      processor: ${sharesText(gameShares)}; renderer ${ratio.toFixed(2)}x the reference's`);
   }

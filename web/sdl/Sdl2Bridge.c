@@ -91,6 +91,68 @@ int sdl2Blit(void* from, const Sdl2Rect* source, void* to, Sdl2Rect* at)
     return result;
 }
 
+int sdl2ClipBlit(void* from, const Sdl2Rect* source, void* to, Sdl2Rect* at, Sdl2Rect* clipped)
+{
+    /* SDL_UpperBlit's own clipping, step for step, without the copy. */
+    const SDL_Surface* src = (const SDL_Surface*)from;
+    const SDL_Rect* clip = &((const SDL_Surface*)to)->clip_rect;
+    int srcx = 0;
+    int srcy = 0;
+    int w = src->w;
+    int h = src->h;
+    if (source != NULL) {
+        srcx = source->x;
+        w = source->w;
+        if (srcx < 0) {
+            w += srcx;
+            at->x -= srcx;
+            srcx = 0;
+        }
+        if (src->w - srcx < w) {
+            w = src->w - srcx;
+        }
+        srcy = source->y;
+        h = source->h;
+        if (srcy < 0) {
+            h += srcy;
+            at->y -= srcy;
+            srcy = 0;
+        }
+        if (src->h - srcy < h) {
+            h = src->h - srcy;
+        }
+    }
+    int d = clip->x - at->x;
+    if (d > 0) {
+        w -= d;
+        at->x += d;
+        srcx += d;
+    }
+    d = at->x + w - clip->x - clip->w;
+    if (d > 0) {
+        w -= d;
+    }
+    d = clip->y - at->y;
+    if (d > 0) {
+        h -= d;
+        at->y += d;
+        srcy += d;
+    }
+    d = at->y + h - clip->y - clip->h;
+    if (d > 0) {
+        h -= d;
+    }
+    if (w <= 0 || h <= 0) {
+        at->w = at->h = 0;
+        return 0;
+    }
+    clipped->x = srcx;
+    clipped->y = srcy;
+    clipped->w = at->w = w;
+    clipped->h = at->h = h;
+    return 1;
+}
+
 int sdl2Fill(void* surface, Sdl2Rect* area, uint32_t colour)
 {
     SDL_Surface* s = (SDL_Surface*)surface;

@@ -50,6 +50,9 @@ int sdl2SetRunLength(void* surface, int on);
 // `source` null blits the whole surface; `at` gives the corner and receives
 // the part actually drawn, as SDL 1.2's blit does.
 int sdl2Blit(void* from, const Sdl2Rect* source, void* to, Sdl2Rect* at);
+// The rectangles sdl2Blit would copy from and to, clipped as it clips them,
+// without copying: 1 when anything would be drawn, else 0.
+int sdl2ClipBlit(void* from, const Sdl2Rect* source, void* to, Sdl2Rect* at, Sdl2Rect* clipped);
 // `area` null fills the whole surface; receives the part actually filled.
 int sdl2Fill(void* surface, Sdl2Rect* area, uint32_t colour);
 

@@ -17,6 +17,11 @@
 extern "C" {
 // From library.js: shows an RGBA picture on the page's canvas.
 void vorthanePresent(const std::uint8_t* rgba, int width, int height);
+// The same with `at` (x, y, width, height) of it shown from `from` (x, y)
+// of another RGBA picture, but for `count` rectangles of `written`.
+void vorthanePresentView(const std::uint8_t* rgba, int width, int height, const std::uint8_t* view,
+                         int viewWidth, int viewHeight, const Sdl2Rect* from, const Sdl2Rect* at,
+                         const Sdl2Rect* written, int count);
 void vorthaneSetCursorShown(int shown);
 }
 
@@ -167,6 +172,314 @@ bool writesOpaque(const SDL_Surface* source)
     return source->format->BitsPerPixel == 16 && (source->flags & SDL_SRCCOLORKEY) == 0;
 }
 
+// The battlefield holds 16 bits a pixel, as on the desktop, and the screen
+// 32, so showing the view converted 432,000 pixels every frame and then
+// handed the same pixels to the canvas: the largest part of a step on a slow
+// phone, and all of it memory traffic. So a 16-bit surface shown at half
+// the screen or more keeps a copy of itself in the screen's format, made by
+// the very blitter the frame's copy would run (so the bytes are the same)
+// and brought up to date one rectangle at a time as blits and fills change
+// it, or whole after a lock; and the view copied from it onto the screen is
+// not written into the screen's pixels at all unless something needs them:
+// the flip hands the canvas the view straight from the copy. Pixels written
+// or read through `pixels` without a lock, a blit or a fill would go
+// unseen; the game touches none that way.
+struct ShownCopy {
+    SDL_Surface* owner = nullptr;
+    void* converted = nullptr;
+    // The owner's parts changed since the copy was last brought up to date,
+    // or all of it.
+    std::vector<Sdl2Rect> changed;
+    bool stale = false;
+};
+ShownCopy shown;
+
+// The view on the screen still to be written into its pixels: `at` on the
+// screen shows `from` of the shown copy, except for the `written` parts,
+// where the screen's own pixels are the picture (drawn over since).
+struct PendingView {
+    bool active = false;
+    Sdl2Rect from{};
+    Sdl2Rect at{};
+    std::vector<Sdl2Rect> written;
+};
+PendingView pending;
+// Past this many parts drawn over, the view is written out whole; past this
+// many changes, the copy is converted anew whole (a frame makes about two a
+// sprite).
+constexpr std::size_t writtenLimit = 16;
+constexpr std::size_t changedLimit = 256;
+
+void* screenSdl2()
+{
+    return webSurfaceOf(screen)->sdl2;
+}
+
+bool intersect(const Sdl2Rect& a, const Sdl2Rect& b, Sdl2Rect& out)
+{
+    const int x0 = a.x > b.x ? a.x : b.x;
+    const int y0 = a.y > b.y ? a.y : b.y;
+    const int x1 = a.x + a.w < b.x + b.w ? a.x + a.w : b.x + b.w;
+    const int y1 = a.y + a.h < b.y + b.h ? a.y + a.h : b.y + b.h;
+    if (x1 <= x0 || y1 <= y0) {
+        return false;
+    }
+    out = Sdl2Rect{x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+bool covers(const Sdl2Rect& outer, const Sdl2Rect& inner)
+{
+    return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.w >= inner.x + inner.w &&
+           outer.y + outer.h >= inner.y + inner.h;
+}
+
+// Copies `area` of the screen (inside the pending view) from the shown copy.
+void writeViewPart(const Sdl2Rect& area)
+{
+    const Sdl2Rect from{area.x - pending.at.x + pending.from.x,
+                        area.y - pending.at.y + pending.from.y, area.w, area.h};
+    Sdl2Rect at{area.x, area.y, 0, 0};
+    sdl2Blit(shown.converted, &from, screenSdl2(), &at);
+}
+
+// Writes the pending view into the screen's pixels, keeping what was drawn
+// over it.
+void writeWholeView()
+{
+    if (!pending.active) {
+        return;
+    }
+    pending.active = false;
+    std::vector<std::vector<std::uint32_t>> kept;
+    for (const Sdl2Rect& part : pending.written) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(part.w) * part.h);
+        for (int y = 0; y < part.h; ++y) {
+            std::memcpy(pixels.data() + static_cast<std::ptrdiff_t>(y) * part.w,
+                        static_cast<const std::uint8_t*>(screen->pixels) +
+                            static_cast<std::ptrdiff_t>(part.y + y) * screen->pitch + part.x * 4,
+                        static_cast<std::size_t>(part.w) * 4);
+        }
+        kept.push_back(std::move(pixels));
+    }
+    writeViewPart(pending.at);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const Sdl2Rect& part = pending.written[i];
+        for (int y = 0; y < part.h; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(screen->pixels) +
+                            static_cast<std::ptrdiff_t>(part.y + y) * screen->pitch + part.x * 4,
+                        kept[i].data() + static_cast<std::ptrdiff_t>(y) * part.w,
+                        static_cast<std::size_t>(part.w) * 4);
+        }
+    }
+    pending.written.clear();
+}
+
+// Before `area` of the screen is drawn on or read: that part of the pending
+// view goes into the screen's pixels first.
+void settleScreen(const Sdl2Rect& area)
+{
+    Sdl2Rect part{};
+    if (!pending.active || !intersect(area, pending.at, part)) {
+        return;
+    }
+    for (const Sdl2Rect& done : pending.written) {
+        if (covers(done, part)) {
+            return;
+        }
+    }
+    if (covers(part, pending.at) || pending.written.size() == writtenLimit) {
+        writeWholeView();
+        return;
+    }
+    writeViewPart(part);
+    pending.written.push_back(part);
+}
+
+void forgetShownCopy()
+{
+    writeWholeView();
+    if (shown.converted != nullptr) {
+        sdl2FreeSurface(shown.converted);
+    }
+    shown = ShownCopy{};
+}
+
+// Converts `area` of the owner into the copy, the whole of it when null;
+// false when SDL 2 refused, and the copy is gone.
+bool refreshShownCopy(const Sdl2Rect* area)
+{
+    Sdl2Rect at{area != nullptr ? area->x : 0, area != nullptr ? area->y : 0, 0, 0};
+    if (sdl2Blit(webSurfaceOf(shown.owner)->sdl2, area, shown.converted, &at) != 0) {
+        forgetShownCopy();
+        return false;
+    }
+    return true;
+}
+
+bool sharesShownPixels(const SDL_Surface* surface)
+{
+    if (shown.owner == nullptr || surface->pixels == nullptr) {
+        return false;
+    }
+    const auto* start = static_cast<const std::uint8_t*>(shown.owner->pixels);
+    const auto* end = start + static_cast<std::ptrdiff_t>(shown.owner->pitch) * shown.owner->h;
+    const auto* first = static_cast<const std::uint8_t*>(surface->pixels);
+    const auto* last = first + static_cast<std::ptrdiff_t>(surface->pitch) * surface->h;
+    return first < end && start < last;
+}
+
+// The owner itself, or another surface over its very pixels laid out as
+// its own are, so a rectangle of one is the same rectangle of the other.
+bool sameLayoutAsShown(const SDL_Surface* surface)
+{
+    const SDL_Surface* owner = shown.owner;
+    return surface->pixels == owner->pixels && surface->pitch == owner->pitch &&
+           surface->w == owner->w && surface->h == owner->h &&
+           surface->format->BitsPerPixel == owner->format->BitsPerPixel;
+}
+
+// Before `area` of the screen (all of it when null) is drawn on or read.
+void beforeTouchingScreen(const Sdl2Rect* area)
+{
+    if (!pending.active) {
+        return;
+    }
+    if (area != nullptr) {
+        settleScreen(*area);
+    } else {
+        writeWholeView();
+    }
+}
+
+// After `surface`'s pixels changed in `area`, anywhere when null. The copy
+// is converted anew only as the next view is taken from it: until then it
+// still holds what the pending view shows.
+void noteChanged(const SDL_Surface* surface, const SDL_Rect* area)
+{
+    if (!sharesShownPixels(surface)) {
+        return;
+    }
+    if (!sameLayoutAsShown(surface) || area == nullptr || shown.changed.size() == changedLimit) {
+        shown.stale = true;
+    } else if (area->w > 0 && area->h > 0 && !shown.stale) {
+        const Sdl2Rect changed = toBridge(*area);
+        const bool repeated = !shown.changed.empty() && shown.changed.back().x == changed.x &&
+                              shown.changed.back().y == changed.y &&
+                              shown.changed.back().w == changed.w &&
+                              shown.changed.back().h == changed.h;
+        if (!repeated) {
+            shown.changed.push_back(changed);
+        }
+    }
+}
+
+// Converts what changed in the owner since the last view; false when the
+// copy is gone.
+bool bringShownCopyUpToDate()
+{
+    if (shown.stale) {
+        shown.stale = false;
+        shown.changed.clear();
+        return refreshShownCopy(nullptr);
+    }
+    for (const Sdl2Rect& changed : shown.changed) {
+        if (!refreshShownCopy(&changed)) {
+            return false;
+        }
+    }
+    shown.changed.clear();
+    return true;
+}
+
+// The converted copy to show in place of `source` when it has or should
+// have one, else null.
+void* shownCopyFor(SDL_Surface* source, const SDL_Rect* area)
+{
+    if (shown.owner != nullptr && sharesShownPixels(source)) {
+        return sameLayoutAsShown(source) ? shown.converted : nullptr;
+    }
+    const SDL_PixelFormat* f = source->format;
+    const long pixels = area != nullptr ? static_cast<long>(area->w) * area->h
+                                        : static_cast<long>(source->w) * source->h;
+    if (f->BitsPerPixel != 16 || f->Amask != 0 || (source->flags & SDL_SRCCOLORKEY) != 0 ||
+        (source->flags & SDL_PREALLOC) != 0 ||
+        pixels * 2 < static_cast<long>(screen->w) * screen->h) {
+        return nullptr;
+    }
+    std::uint32_t masks[4] = {screen->format->Rmask, screen->format->Gmask, screen->format->Bmask,
+                              0};
+    void* converted = sdl2CreateSurface(source->w, source->h, 32, masks);
+    if (converted == nullptr) {
+        return nullptr;
+    }
+    Sdl2SurfaceFacts facts{};
+    sdl2Facts(converted, &facts);
+    // The canvas takes rows without gaps.
+    if (facts.pitch != facts.w * 4) {
+        sdl2FreeSurface(converted);
+        return nullptr;
+    }
+    forgetShownCopy();
+    sdl2SetBlending(converted, 0);
+    shown.owner = source;
+    shown.converted = converted;
+    shown.stale = true;
+    return shown.converted;
+}
+
+// Copies `source` of the shown copy onto the screen at `at`, later: the
+// view becomes the pending one. False, with nothing done, when the copy
+// could not be brought up to date (and is gone).
+bool showLater(void* converted, const SDL_Rect* srcrect, SDL_Rect* dstrect)
+{
+    Sdl2Rect at{};
+    if (dstrect != nullptr) {
+        at = toBridge(*dstrect);
+    }
+    Sdl2Rect from{};
+    Sdl2Rect source{};
+    if (srcrect != nullptr) {
+        source = toBridge(*srcrect);
+    }
+    const int drawn =
+        sdl2ClipBlit(converted, srcrect != nullptr ? &source : nullptr, screenSdl2(), &at, &from);
+    if (drawn != 0) {
+        // A new view over the whole of the last one replaces it; else the
+        // last one is written out first, under the new one, from the copy
+        // as it still is.
+        if (pending.active && !covers(at, pending.at)) {
+            writeWholeView();
+        }
+        pending.active = false;
+        if (!bringShownCopyUpToDate()) {
+            return false;
+        }
+        pending.active = true;
+        pending.from = from;
+        pending.at = at;
+        pending.written.clear();
+    }
+    if (dstrect != nullptr) {
+        fromBridge(at, *dstrect);
+    }
+    return true;
+}
+
+// The most the blit of `src` (`srcrect`) to `dstrect` can draw on `dst`.
+Sdl2Rect blitReach(const SDL_Surface* src, const SDL_Rect* srcrect, const SDL_Surface* dst,
+                   const SDL_Rect* dstrect)
+{
+    Sdl2Rect reach{dstrect != nullptr ? dstrect->x : 0, dstrect != nullptr ? dstrect->y : 0,
+                   srcrect != nullptr ? srcrect->w : src->w,
+                   srcrect != nullptr ? srcrect->h : src->h};
+    Sdl2Rect inside{};
+    if (!intersect(reach, Sdl2Rect{0, 0, dst->w, dst->h}, inside)) {
+        return Sdl2Rect{0, 0, 0, 0};
+    }
+    return inside;
+}
+
 } // namespace
 
 void* sdl2SurfaceOf(SDL_Surface* surface)
@@ -200,6 +513,9 @@ void SDL_FreeSurface(SDL_Surface* surface)
     if (--surface->refcount > 0) {
         return;
     }
+    if (surface == shown.owner) {
+        forgetShownCopy();
+    }
     WebSurface* web = webSurfaceOf(surface);
     sdl2FreeSurface(web->sdl2);
     delete web;
@@ -207,6 +523,10 @@ void SDL_FreeSurface(SDL_Surface* surface)
 
 int SDL_SetColorKey(SDL_Surface* surface, Uint32 flag, Uint32 key)
 {
+    // A keyed surface is no longer a plain copy onto the screen.
+    if (surface == shown.owner) {
+        forgetShownCopy();
+    }
     void* sdl2 = sdl2SurfaceOf(surface);
     if ((flag & SDL_SRCCOLORKEY) != 0) {
         sdl2SetColourKey(sdl2, 1, key);
@@ -244,11 +564,20 @@ Uint32 SDL_MapRGB(const SDL_PixelFormat* const format, const Uint8 r, const Uint
 
 int SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color)
 {
+    if (dst == screen) {
+        Sdl2Rect reach{};
+        if (dstrect == nullptr) {
+            beforeTouchingScreen(nullptr);
+        } else if (intersect(toBridge(*dstrect), toBridge(wholeOf(dst)), reach)) {
+            beforeTouchingScreen(&reach);
+        }
+    }
     if (dstrect == nullptr) {
         const int result = sdl2Fill(sdl2SurfaceOf(dst), nullptr, color);
         if (dst == screen) {
             makeOpaque(dst, wholeOf(dst));
         }
+        noteChanged(dst, nullptr);
         return result;
     }
     Sdl2Rect area = toBridge(*dstrect);
@@ -257,6 +586,7 @@ int SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color)
     if (dst == screen) {
         makeOpaque(dst, *dstrect);
     }
+    noteChanged(dst, dstrect);
     return result;
 }
 
@@ -274,15 +604,39 @@ int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rec
     if (dstrect != nullptr) {
         at = toBridge(*dstrect);
     }
+    if (dst == screen && !screenLocked) {
+        void* converted = shownCopyFor(src, srcrect);
+        if (converted != nullptr && showLater(converted, srcrect, dstrect)) {
+            return 0;
+        }
+    }
+    // A copy of part of the screen (the panel keeps what lies under it)
+    // needs only that part.
+    if (src == screen) {
+        Sdl2Rect read{};
+        const Sdl2Rect wanted = srcrect != nullptr ? toBridge(*srcrect) : toBridge(wholeOf(screen));
+        if (intersect(wanted, toBridge(wholeOf(screen)), read)) {
+            settleScreen(read);
+        }
+    }
+    if (dst == screen) {
+        const Sdl2Rect reach = blitReach(src, srcrect, dst, dstrect);
+        if (reach.w > 0) {
+            beforeTouchingScreen(&reach);
+        }
+    }
     const int result = sdl2Blit(sdl2SurfaceOf(src), srcrect != nullptr ? &source : nullptr,
                                 sdl2SurfaceOf(dst), &at);
     if (dstrect != nullptr) {
         fromBridge(at, *dstrect);
     }
-    if (dst == screen && result == 0 && !writesOpaque(src)) {
+    if (result == 0) {
         SDL_Rect drawn{};
         fromBridge(at, drawn);
-        makeOpaque(dst, drawn);
+        if (dst == screen && !writesOpaque(src)) {
+            makeOpaque(dst, drawn);
+        }
+        noteChanged(dst, &drawn);
     }
     return result;
 }
@@ -290,8 +644,10 @@ int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rec
 int SDL_LockSurface(SDL_Surface* surface)
 {
     if (surface == screen) {
+        beforeTouchingScreen(nullptr);
         screenLocked = true;
     }
+    noteChanged(surface, nullptr);
     return 0;
 }
 
@@ -299,6 +655,9 @@ void SDL_UnlockSurface(SDL_Surface*) {}
 
 int SDL_SaveBMP_RW(SDL_Surface* surface, SDL_RWops* dst, int freedst)
 {
+    if (surface == screen) {
+        writeWholeView();
+    }
     // Room for the largest header SDL writes ahead of the pixels.
     const long room = static_cast<long>(surface->w) * surface->h * 4 + 1024;
     std::vector<std::uint8_t> picture(static_cast<std::size_t>(room));
@@ -345,6 +704,16 @@ int SDL_Flip(SDL_Surface* surface)
         screenLocked = false;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * 4;
+    if (pending.active && static_cast<std::size_t>(surface->pitch) == rowBytes) {
+        Sdl2SurfaceFacts view{};
+        sdl2Facts(shown.converted, &view);
+        vorthanePresentView(static_cast<const std::uint8_t*>(surface->pixels), surface->w,
+                            surface->h, static_cast<const std::uint8_t*>(view.pixels), view.w,
+                            view.h, &pending.from, &pending.at, pending.written.data(),
+                            static_cast<int>(pending.written.size()));
+        return 0;
+    }
+    writeWholeView();
     if (static_cast<std::size_t>(surface->pitch) == rowBytes) {
         vorthanePresent(static_cast<const std::uint8_t*>(surface->pixels), surface->w, surface->h);
         return 0;

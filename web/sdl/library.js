@@ -6,8 +6,7 @@ mergeInto(LibraryManager.library, {
   $VorthaneMedia: {
     canvas: null,
     context2d: null,
-    picture: null,
-    pictureAt: 0,
+    pictures: {},
     audio: null,
     master: null,
     effectsGain: null,
@@ -19,6 +18,40 @@ mergeInto(LibraryManager.library, {
     music: { source: null, playing: false, wanted: null, fadeTimer: null },
     // Sounds and music loaded before the context exists, to decode then.
     pending: [],
+
+    // The canvas's context, the canvas made `width` by `height`; null
+    // before the page has a canvas.
+    canvasFor: function (width, height) {
+      var canvas = Module['canvas'];
+      if (!canvas) return null;
+      var media = VorthaneMedia;
+      if (media.canvas !== canvas) {
+        media.canvas = canvas;
+        media.context2d = canvas.getContext('2d', { alpha: false });
+      }
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      return media.context2d;
+    },
+
+    // One picture object over the game's pixels at `ptr` for as long as
+    // they stay where they are (a grown heap is a new buffer), rather than
+    // two new objects for the collector every frame.
+    pictureOver: function (name, ptr, width, height) {
+      var picture = VorthaneMedia.pictures[name];
+      if (!picture || picture.image.data.buffer !== HEAPU8.buffer || picture.at !== ptr ||
+          picture.image.width !== width || picture.image.height !== height) {
+        picture = {
+          image: new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, width * height * 4),
+            width, height),
+          at: ptr
+        };
+        VorthaneMedia.pictures[name] = picture;
+      }
+      return picture.image;
+    },
 
     // A browser's first audio context can take most of a second to start,
     // holding the page meanwhile; so the context is made once the title is
@@ -115,29 +148,34 @@ mergeInto(LibraryManager.library, {
 
   vorthanePresent__deps: ['$VorthaneMedia'],
   vorthanePresent: function (ptr, width, height) {
-    var canvas = Module['canvas'];
-    if (!canvas) return;
-    var media = VorthaneMedia;
-    if (media.canvas !== canvas) {
-      media.canvas = canvas;
-      media.context2d = canvas.getContext('2d', { alpha: false });
+    var context = VorthaneMedia.canvasFor(width, height);
+    if (!context) return;
+    context.putImageData(VorthaneMedia.pictureOver('screen', ptr, width, height), 0, 0);
+    if (Module['onPresent']) Module['onPresent']();
+  },
+
+  // The screen's pixels around the view and where they were drawn over it,
+  // the view itself from the picture it was copied from: each pixel of the
+  // canvas is written once.
+  vorthanePresentView__deps: ['$VorthaneMedia'],
+  vorthanePresentView: function (ptr, width, height, viewPtr, viewWidth, viewHeight, from, at,
+                                 written, count) {
+    var context = VorthaneMedia.canvasFor(width, height);
+    if (!context) return;
+    var screen = VorthaneMedia.pictureOver('screen', ptr, width, height);
+    var view = VorthaneMedia.pictureOver('view', viewPtr, viewWidth, viewHeight);
+    var fx = HEAP32[from >> 2], fy = HEAP32[(from >> 2) + 1];
+    var x = HEAP32[at >> 2], y = HEAP32[(at >> 2) + 1];
+    var w = HEAP32[(at >> 2) + 2], h = HEAP32[(at >> 2) + 3];
+    if (y > 0) context.putImageData(screen, 0, 0, 0, 0, width, y);
+    if (y + h < height) context.putImageData(screen, 0, 0, 0, y + h, width, height - y - h);
+    if (x > 0) context.putImageData(screen, 0, 0, 0, y, x, h);
+    if (x + w < width) context.putImageData(screen, 0, 0, x + w, y, width - x - w, h);
+    context.putImageData(view, x - fx, y - fy, fx, fy, w, h);
+    for (var i = 0; i < count; i++) {
+      var r = (written >> 2) + 4 * i;
+      context.putImageData(screen, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
     }
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-    }
-    // One picture object over the game's pixels for as long as they stay
-    // where they are (a grown heap is a new buffer), rather than two new
-    // objects for the collector every frame.
-    var picture = media.picture;
-    if (!picture || picture.data.buffer !== HEAPU8.buffer || media.pictureAt !== ptr ||
-        picture.width !== width || picture.height !== height) {
-      picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, width * height * 4),
-        width, height);
-      media.picture = picture;
-      media.pictureAt = ptr;
-    }
-    media.context2d.putImageData(picture, 0, 0);
     if (Module['onPresent']) Module['onPresent']();
   },
 
