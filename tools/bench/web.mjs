@@ -257,14 +257,20 @@ async function waves(address, rounds) {
     const result = await finishWave(game);
     await reference.chromium.close();
     const ratio = gameShares.renderer / referenceShares.renderer;
-    ratios.push(ratio);
+    // A wave lost before the end leaves the game waiting on its outcome
+    // picture, costing next to nothing: no measure of a wave.
+    const ended = slowestSecond(result.pictures, elapsed) === 0;
+    if (!ended) ratios.push(ratio);
     console.log(`round ${round} (load average ${loadAverage()})`);
     console.log(`  reference page: ${(referencePictures / elapsed).toFixed(1)} pictures a second; ` +
       `processor: ${sharesText(referenceShares)}`);
     console.log(`  game ${waveText(1, elapsed, result)}`);
-    console.log(`      processor: ${sharesText(gameShares)}; renderer ${ratio.toFixed(2)}x the reference's`);
+    console.log(`      processor: ${sharesText(gameShares)}; renderer ${ratio.toFixed(2)}x the reference's` +
+      (ended ? ' (the wave ended early: left out of the median)' : ''));
   }
-  console.log(`renderer over the reference page's, median of ${rounds}: ${median(ratios).toFixed(2)}x`);
+  console.log(ratios.length > 0
+    ? `renderer over the reference page's, median of ${ratios.length}: ${median(ratios).toFixed(2)}x`
+    : 'renderer over the reference page\'s: every wave ended early');
   for (const throttle of [15, 20]) {
     for (let run = 1; run <= rounds; run++) {
       const game = await startWave(address, throttle);
@@ -272,7 +278,8 @@ async function waves(address, rounds) {
       await drive(game.page);
       const elapsed = (Date.now() - start) / 1000;
       const result = await finishWave(game);
-      console.log(`${waveText(throttle, elapsed, result)} (load average ${loadAverage()})`);
+      const ended = slowestSecond(result.pictures, elapsed) === 0 ? ' (the wave ended early)' : '';
+      console.log(`${waveText(throttle, elapsed, result)}${ended} (load average ${loadAverage()})`);
     }
   }
 }
