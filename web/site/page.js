@@ -47,6 +47,9 @@
   }
 
   var started = false;
+  // Set once the page starts again on a new build (below): the game still
+  // running here meanwhile must not start, so no battle is ever reloaded.
+  var restarting = false;
   var over = false;
 
   // SDL 1.2's Alt modifiers (KMOD_LALT, KMOD_RALT): the game takes Enter
@@ -270,7 +273,7 @@
         'Reload the page to try again.');
     },
     onPresent: function () {
-      if (started) return;
+      if (started || restarting) return;
       started = true;
       window.vorthaneTimings = { title: performance.now() };
       loading.hidden = true;
@@ -314,7 +317,9 @@
   // the next visit gets the new one whole.
   if (navigator.serviceWorker) {
     navigator.serviceWorker.addEventListener('controllerchange', function () {
-      if (!started) location.reload();
+      if (started) return;
+      restarting = true;
+      location.reload();
     });
   }
   loadGame();
