@@ -177,11 +177,13 @@ bool writesOpaque(const SDL_Surface* source)
 // handed the same pixels to the canvas: the largest part of a step on a slow
 // phone, and all of it memory traffic. So a 16-bit surface shown at half
 // the screen or more keeps a copy of itself in the screen's format, made by
-// the very blitter the frame's copy would run (so the bytes are the same)
-// and brought up to date one rectangle at a time as blits and fills change
-// it, or whole after a lock; and the view copied from it onto the screen is
-// not written into the screen's pixels at all unless something needs them:
-// the flip hands the canvas the view straight from the copy. Pixels written
+// the very blitter the frame's copy would run (so the bytes are the same).
+// Blits and fills that change the surface are noted, and only the noted
+// rectangles are converted (all of it after a lock), as the next view is
+// taken. The view copied onto the screen is not written into the screen's
+// pixels at all unless something needs them: the flip hands the canvas the
+// view straight from the copy, which until the next view still holds what
+// that view shows. Pixels written
 // or read through `pixels` without a lock, a blit or a fill would go
 // unseen; the game touches none that way.
 struct ShownCopy {
