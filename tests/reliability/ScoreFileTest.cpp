@@ -126,6 +126,34 @@ TEST_F(ScoreFileTest, FirstBattleMakesTheFolderAndAPlainFile)
     EXPECT_EQ(readScores(HallOfFame::largestText), readWhole(file()));
 }
 
+// A game killed while writing the table leaves its temporary; the next
+// battle kept clears it, and only what looks like one.
+TEST_F(ScoreFileTest, TemporariesOfAKilledGameAreClearedByTheNextBattle)
+{
+    std::string errors;
+    HallOfFame table;
+    ASSERT_EQ(keep(battle(700, "Ann"), errors, table), 0);
+    const std::vector<std::string> leftovers = {"scores.0badf00d", "scores.1234ABCD"};
+    const std::vector<std::string> others = {"scores.old", "scores.0badf00d5", "notes.12345678"};
+    for (const std::string& name : leftovers) {
+        std::ofstream(folder() + "/" + name) << "# vorthane scores 1\n";
+    }
+    for (const std::string& name : others) {
+        std::ofstream(folder() + "/" + name) << "kept\n";
+    }
+    EXPECT_EQ(keep(battle(800, "Bea"), errors, table), 0);
+    EXPECT_EQ(errors, "");
+    std::vector<std::string> left = folderEntries(folder());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = others;
+    expected.push_back("scores");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    const HallOfFame kept = tableOnDisk();
+    ASSERT_EQ(kept.table(Difficulty::standard).size(), 2u);
+    EXPECT_EQ(kept.table(Difficulty::standard)[0].name, "Bea");
+}
+
 TEST_F(ScoreFileTest, ABattleThatDoesNotEnterWritesNothing)
 {
     std::string errors;

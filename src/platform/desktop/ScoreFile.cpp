@@ -3,11 +3,13 @@
 
 #include "platform/Host.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <random>
@@ -15,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -164,6 +167,49 @@ int openTemporary(int folder, std::string& name)
     return -1;
 }
 
+// A temporary as openTemporary names it: the table's name, a dot, eight
+// hexadecimal digits.
+bool isTemporaryName(const char* name)
+{
+    const std::size_t stem = std::strlen(fileName);
+    if (std::strncmp(name, fileName, stem) != 0 || name[stem] != '.' ||
+        std::strlen(name) != stem + 9) {
+        return false;
+    }
+    for (const char* c = name + stem + 1; *c != '\0'; ++c) {
+        if (!std::isxdigit(static_cast<unsigned char>(*c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A game killed while writing leaves its temporary behind. Whoever holds
+// the folder's lock is the only one writing, so every temporary found then
+// is such a leftover.
+void removeLeftoverTemporaries(int folder)
+{
+    const int listed = dup(folder);
+    if (listed < 0) {
+        return;
+    }
+    DIR* entries = fdopendir(listed);
+    if (entries == nullptr) {
+        close(listed);
+        return;
+    }
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(entries)) {
+        if (isTemporaryName(entry->d_name)) {
+            leftovers.emplace_back(entry->d_name);
+        }
+    }
+    closedir(entries);
+    for (const std::string& name : leftovers) {
+        unlinkat(folder, name.c_str(), 0);
+    }
+}
+
 // Takes the folder's lock, waiting at most lockPatience for whoever holds
 // it. The waits are the host's delay, so a termination signal ends the
 // program meanwhile, as on any screen.
@@ -231,6 +277,7 @@ bool updateScores(std::size_t limit, const std::function<std::string(const std::
     if (!lockFolder(folder.get(), path)) {
         return false;
     }
+    removeLeftoverTemporaries(folder.get());
     std::string current;
     // An unreadable table is started afresh: its good lines are lost either
     // way, and the new battle is kept.
