@@ -10,7 +10,7 @@ import { after, before, describe, it } from 'node:test';
 import {
   canvasRgb, countPresents, env, generatedFiles, launch, mismatches, nativeColours, nativeReplay,
   openPage, presentCount, probe, readPpm, scratch, screenH, screenW, serve, sleep, viewH,
-  waitForTitle, withRetries,
+  waitForTitle, withRetries, withStandardPad,
 } from './harness.mjs';
 
 let site;
@@ -498,20 +498,7 @@ describe('comforts', () => {
   it('plays with a gamepad as the desktop does', async () => {
     const page = await chromium.browser.newPage();
     await page.setViewport({ width: 1200, height: 800 });
-    // A standard pad the Gamepad API lists, whose controls the test moves.
-    await page.evaluateOnNewDocument(() => {
-      const pad = {
-        id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
-        buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
-        axes: [0, 0, 0, 0],
-      };
-      window.testPad = pad;
-      window.setPadButton = (i, on) => {
-        pad.buttons[i].pressed = on;
-        pad.buttons[i].value = on ? 1 : 0;
-      };
-      navigator.getGamepads = () => [pad, null, null, null];
-    });
+    await withStandardPad(page);
     await page.goto(site.address);
     await waitForTitle(page);
     await focusGame(page);

@@ -14,7 +14,7 @@ import { promisify } from 'node:util';
 
 import {
   canvasRgb, env, launch, mismatches, probe, scratch, screenH, screenW, serve, sleep, viewH,
-  waitForTitle, withRetries,
+  waitForTitle, withRetries, withStandardPad,
 } from './harness.mjs';
 
 const run = promisify(execFile);
@@ -345,16 +345,7 @@ describe('focus and layouts', () => {
   it('lets the game know a pad\'s held stick and button are up when the focus goes', async () => {
     const context = await chromium.browser.createBrowserContext();
     const page = await context.newPage();
-    // A standard pad the Gamepad API lists, whose controls the test moves.
-    await page.evaluateOnNewDocument(() => {
-      const pad = {
-        id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
-        buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
-        axes: [0, 0, 0, 0],
-      };
-      window.testPad = pad;
-      navigator.getGamepads = () => [pad, null, null, null];
-    });
+    await withStandardPad(page);
     try {
       await page.goto(site.address);
       await startWave(page);

@@ -123,6 +123,24 @@ export async function countPresents(page) {
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// A standard pad the Gamepad API lists from the page's start, whose controls
+// a test moves: window.testPad, and window.setPadButton(index, down).
+export async function withStandardPad(page) {
+  await page.evaluateOnNewDocument(() => {
+    const pad = {
+      id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+      axes: [0, 0, 0, 0],
+    };
+    window.testPad = pad;
+    window.setPadButton = (i, on) => {
+      pad.buttons[i].pressed = on;
+      pad.buttons[i].value = on ? 1 : 0;
+    };
+    navigator.getGamepads = () => [pad, null, null, null];
+  });
+}
+
 export function readPpm(path) {
   const data = readFileSync(path);
   const header = data.subarray(0, 64).toString('latin1');

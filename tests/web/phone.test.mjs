@@ -10,7 +10,7 @@ import { after, before, describe, it } from 'node:test';
 
 import {
   canvasRgb, env, KnownDevices, launch, mismatches, probe, readPpm, scratch, screenH, screenW, serve, sleep, viewH,
-  waitForTitle, withRetries,
+  waitForTitle, withRetries, withStandardPad,
 } from './harness.mjs';
 
 // The phones the page is played on: upright and on their side, from the
@@ -367,15 +367,7 @@ describe('fitting the screen', () => {
 
   it('hides the thumbs\' controls at a pad button', async () => {
     const page = await chromium.browser.newPage();
-    await page.evaluateOnNewDocument(() => {
-      const pad = {
-        id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
-        buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
-        axes: [0, 0, 0, 0],
-      };
-      window.testPad = pad;
-      navigator.getGamepads = () => [pad, null, null, null];
-    });
+    await withStandardPad(page);
     await page.emulate(KnownDevices['Pixel 5 landscape']);
     await page.goto(site.address);
     await waitForTitle(page);

@@ -468,20 +468,6 @@ bool showLater(void* converted, const SDL_Rect* srcrect, SDL_Rect* dstrect)
     return true;
 }
 
-// The most the blit of `src` (`srcrect`) to `dstrect` can draw on `dst`.
-Sdl2Rect blitReach(const SDL_Surface* src, const SDL_Rect* srcrect, const SDL_Surface* dst,
-                   const SDL_Rect* dstrect)
-{
-    Sdl2Rect reach{dstrect != nullptr ? dstrect->x : 0, dstrect != nullptr ? dstrect->y : 0,
-                   srcrect != nullptr ? srcrect->w : src->w,
-                   srcrect != nullptr ? srcrect->h : src->h};
-    Sdl2Rect inside{};
-    if (!intersect(reach, Sdl2Rect{0, 0, dst->w, dst->h}, inside)) {
-        return Sdl2Rect{0, 0, 0, 0};
-    }
-    return inside;
-}
-
 } // namespace
 
 void* sdl2SurfaceOf(SDL_Surface* surface)
@@ -612,19 +598,20 @@ int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rec
             return 0;
         }
     }
-    // A copy of part of the screen (the panel keeps what lies under it)
-    // needs only that part.
-    if (src == screen) {
+    // Of the pending view, only the parts this blit reads or draws on, as
+    // SDL 2 clips them, go into the screen's pixels first (a copy from the
+    // screen is the panel keeping what lies under it).
+    if (pending.active && (src == screen || dst == screen)) {
+        Sdl2Rect drawn = at;
         Sdl2Rect read{};
-        const Sdl2Rect wanted = srcrect != nullptr ? toBridge(*srcrect) : toBridge(wholeOf(screen));
-        if (intersect(wanted, toBridge(wholeOf(screen)), read)) {
-            settleScreen(read);
-        }
-    }
-    if (dst == screen) {
-        const Sdl2Rect reach = blitReach(src, srcrect, dst, dstrect);
-        if (reach.w > 0) {
-            beforeTouchingScreen(&reach);
+        if (sdl2ClipBlit(sdl2SurfaceOf(src), srcrect != nullptr ? &source : nullptr,
+                         sdl2SurfaceOf(dst), &drawn, &read) != 0) {
+            if (src == screen) {
+                settleScreen(read);
+            }
+            if (dst == screen) {
+                settleScreen(drawn);
+            }
         }
     }
     const int result = sdl2Blit(sdl2SurfaceOf(src), srcrect != nullptr ? &source : nullptr,

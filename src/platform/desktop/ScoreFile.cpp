@@ -147,6 +147,10 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
+// A temporary's name: the table's name, a dot and this many hexadecimal
+// digits.
+constexpr int temporaryDigits = 8;
+
 // A fresh file beside the table, made by this call alone (O_EXCL: never an
 // existing file or link); -1 when none can be made.
 int openTemporary(int folder, std::string& name)
@@ -154,7 +158,7 @@ int openTemporary(int folder, std::string& name)
     std::random_device entropy;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char candidate[32];
-        std::snprintf(candidate, sizeof candidate, "%s.%08x", fileName,
+        std::snprintf(candidate, sizeof candidate, "%s.%0*x", fileName, temporaryDigits,
                       static_cast<unsigned>(entropy()));
         const int fd =
             openat(folder, candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -167,13 +171,12 @@ int openTemporary(int folder, std::string& name)
     return -1;
 }
 
-// A temporary as openTemporary names it: the table's name, a dot, eight
-// hexadecimal digits.
+// A temporary as openTemporary names it.
 bool isTemporaryName(const char* name)
 {
     const std::size_t stem = std::strlen(fileName);
     if (std::strncmp(name, fileName, stem) != 0 || name[stem] != '.' ||
-        std::strlen(name) != stem + 9) {
+        std::strlen(name) != stem + 1 + temporaryDigits) {
         return false;
     }
     for (const char* c = name + stem + 1; *c != '\0'; ++c) {
